@@ -1,0 +1,137 @@
+#include "intake/csv_reader.hpp"
+
+#include "text/unicode.hpp"
+
+#include <array>
+
+namespace corvanel::intake {
+
+char detectDelimiter(std::string_view text) {
+    size_t comma = 0, semicolon = 0, tab = 0;
+    bool quoted = false;
+    int lineBreaks = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '\n' && ++lineBreaks == 8) break;
+        if (c == '"') {
+            if (i + 1 < text.size() && text[i + 1] == '"') {
+                ++i;
+            } else {
+                quoted = !quoted;
+            }
+        } else if (!quoted) {
+            comma += c == ',';
+            semicolon += c == ';';
+            tab += c == '\t';
+        }
+    }
+    if (comma >= semicolon && comma >= tab) return ',';
+    return semicolon >= tab ? ';' : '\t';
+}
+
+namespace {
+
+class CsvParser {
+public:
+    CsvParser(std::string_view text, std::shared_ptr<TextPool> pool) : text_(text), delimiter_(detectDelimiter(text)) {
+        out_.pool = std::move(pool);
+        special_.fill(false);
+        special_[static_cast<unsigned char>(delimiter_)] = true;
+        special_['\n'] = true;
+        special_['"'] = true;
+    }
+
+    RecordList run() {
+        size_t i = 0;
+        const size_t n = text_.size();
+        while (i < n) {
+            // Fast path: a field without quotes is a view into the text.
+            size_t start = i;
+            while (i < n && !special_[static_cast<unsigned char>(text_[i])]) ++i;
+            if (i == n) {
+                endRecord(text_.substr(start));
+                return finish();
+            }
+            char c = text_[i];
+            if (c == delimiter_) {
+                out_.cells.push_back(text_.substr(start, i - start));
+                ++i;
+            } else if (c == '\n') {
+                endRecord(text_.substr(start, i - start));
+                ++i;
+            } else {
+                buffer_.assign(text_.substr(start, i - start));
+                i = quotedField(i);
+            }
+        }
+        // The text ended right after a delimiter or a line feed: the record is ended once more.
+        if (!ended_) endRecord({});
+        return finish();
+    }
+
+private:
+    // Slow path from a double quote on; returns the position after the field's terminator.
+    size_t quotedField(size_t i) {
+        const size_t n = text_.size();
+        bool quoted = false;
+        for (; i < n; ++i) {
+            char c = text_[i];
+            if (quoted) {
+                if (c == '"') {
+                    if (i + 1 < n && text_[i + 1] == '"') {
+                        buffer_.push_back('"');
+                        ++i;
+                    } else {
+                        quoted = false;
+                    }
+                } else {
+                    buffer_.push_back(c);
+                }
+            } else if (c == '"') {
+                quoted = true;
+            } else if (c == delimiter_) {
+                out_.cells.push_back(out_.pool->add(buffer_));
+                return i + 1;
+            } else if (c == '\n') {
+                endRecord(out_.pool->add(buffer_));
+                return i + 1;
+            } else {
+                buffer_.push_back(c);
+            }
+        }
+        endRecord(out_.pool->add(buffer_));
+        ended_ = true;
+        return n;
+    }
+
+    void endRecord(std::string_view last) {
+        if (!last.empty() && last.back() == '\r') last.remove_suffix(1);
+        out_.cells.push_back(last);
+        size_t begin = out_.ends.empty() ? 0 : out_.ends.back();
+        bool blank = true;
+        for (size_t k = begin; k < out_.cells.size() && blank; ++k) blank = text::isBlank(out_.cells[k]);
+        if (blank) {
+            out_.discardOpenRecord();
+            return;
+        }
+        if (out_.ends.size() >= kMaxCsvRecords) throw TableReadError("The file has more than 200000 rows.");
+        out_.endRecord();
+    }
+
+    RecordList finish() { return std::move(out_); }
+
+    std::string_view text_;
+    char delimiter_;
+    std::array<bool, 256> special_;
+    std::string buffer_;
+    RecordList out_;
+    bool ended_ = false;
+};
+
+} // namespace
+
+RecordList parseCsv(std::string_view text, std::shared_ptr<TextPool> pool) {
+    return CsvParser(text, std::move(pool)).run();
+}
+
+} // namespace corvanel::intake

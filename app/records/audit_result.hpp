@@ -1,0 +1,68 @@
+// The immutable outcome of one run: ready-to-show English texts and two small enumerations.
+// Built once on the worker that ran the checks; shared as std::shared_ptr<const AuditResult>.
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace corvanel {
+
+// Declaration order is sort order (high first).
+enum class Severity { high, medium, low, info };
+enum class Tone { neutral, good, warn, bad };
+
+inline constexpr Severity kSeverities[] = {Severity::high, Severity::medium, Severity::low, Severity::info};
+
+constexpr std::string_view severityName(Severity s) {
+    switch (s) {
+    case Severity::high: return "high";
+    case Severity::medium: return "medium";
+    case Severity::low: return "low";
+    case Severity::info: return "info";
+    }
+    return "info";
+}
+
+constexpr std::string_view toneName(Tone t) {
+    switch (t) {
+    case Tone::neutral: return "neutral";
+    case Tone::good: return "good";
+    case Tone::warn: return "warn";
+    case Tone::bad: return "bad";
+    }
+    return "neutral";
+}
+
+struct Metric {
+    std::string label;  // English caption
+    std::string value;  // formatted count or "NN%"
+    Tone tone = Tone::neutral;
+    bool operator==(const Metric&) const = default;
+};
+
+struct Finding {
+    Severity severity = Severity::info;
+    std::string title;
+    std::string detail;
+    std::optional<std::string> amount;
+    bool operator==(const Finding&) const = default;
+};
+
+struct IssueTable {
+    std::string title;
+    std::vector<std::string> columns;
+    std::vector<std::vector<std::string>> rows;       // one text per column
+    std::vector<std::optional<Severity>> rowSeverities; // same length as rows
+    bool operator==(const IssueTable&) const = default;
+};
+
+struct AuditResult {
+    std::vector<Metric> metrics;
+    std::string summary;
+    std::vector<Finding> findings;  // sorted by severity, stable
+    std::vector<IssueTable> tables;
+    bool operator==(const AuditResult&) const = default;
+};
+
+} // namespace corvanel

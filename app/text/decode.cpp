@@ -1,0 +1,134 @@
+#include "text/decode.hpp"
+
+#include <cstdint>
+
+namespace corvanel::text {
+namespace {
+
+// Length of the longest valid prefix of a multi-byte sequence starting at p[i] (lead byte >= 0x80),
+// and whether it is complete. Follows the well-formed byte table of Unicode (Table 3-7).
+struct SeqCheck {
+    size_t length;  // bytes examined that belong to the sequence (the maximal subpart when invalid)
+    bool valid;
+};
+
+SeqCheck checkSequence(const unsigned char* p, size_t n) {
+    unsigned char b0 = p[0];
+    size_t need;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        need = 2;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        need = 3;
+        if (b0 == 0xE0) lo = 0xA0;
+        if (b0 == 0xED) hi = 0x9F;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        need = 4;
+        if (b0 == 0xF0) lo = 0x90;
+        if (b0 == 0xF4) hi = 0x8F;
+    } else {
+        return {1, false};
+    }
+    size_t i = 1;
+    for (; i < need; ++i) {
+        if (i >= n) return {i, false};
+        unsigned char b = p[i];
+        if (i == 1 ? (b < lo || b > hi) : (b < 0x80 || b > 0xBF)) return {i, false};
+    }
+    return {need, true};
+}
+
+} // namespace
+
+void appendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
+bool isValidUtf8(std::string_view bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    size_t n = bytes.size(), i = 0;
+    while (i < n) {
+        // Skip ASCII eight bytes at a time: most vendor files are mostly ASCII.
+        while (i + 8 <= n) {
+            uint64_t w;
+            __builtin_memcpy(&w, p + i, 8);
+            if (w & 0x8080808080808080ULL) break;
+            i += 8;
+        }
+        if (i >= n) break;
+        if (p[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        SeqCheck s = checkSequence(p + i, n - i);
+        if (!s.valid) return false;
+        i += s.length;
+    }
+    return true;
+}
+
+std::string utf8Lossy(std::string_view bytes) {
+    if (isValidUtf8(bytes)) return std::string(bytes);
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    size_t n = bytes.size(), i = 0;
+    std::string out;
+    out.reserve(n + n / 8);
+    while (i < n) {
+        if (p[i] < 0x80) {
+            out.push_back(static_cast<char>(p[i++]));
+            continue;
+        }
+        SeqCheck s = checkSequence(p + i, n - i);
+        if (s.valid) {
+            out.append(bytes.substr(i, s.length));
+        } else {
+            appendUtf8(out, 0xFFFD);
+        }
+        i += s.length;
+    }
+    return out;
+}
+
+std::string latin1ToUtf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 4);
+    for (unsigned char c : bytes) appendUtf8(out, c);
+    return out;
+}
+
+std::string utf16leToUtf8(std::string_view bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    size_t units = bytes.size() / 2;
+    std::string out;
+    out.reserve(units * 3 / 2 + 4);
+    auto unit = [p](size_t k) { return static_cast<char32_t>(p[2 * k] | (p[2 * k + 1] << 8)); };
+    for (size_t k = 0; k < units; ++k) {
+        char32_t u = unit(k);
+        if (u >= 0xD800 && u <= 0xDBFF && k + 1 < units) {
+            char32_t v = unit(k + 1);
+            if (v >= 0xDC00 && v <= 0xDFFF) {
+                appendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (v - 0xDC00));
+                ++k;
+                continue;
+            }
+        }
+        appendUtf8(out, (u >= 0xD800 && u <= 0xDFFF) ? char32_t{0xFFFD} : u);
+    }
+    return out;
+}
+
+} // namespace corvanel::text

@@ -1,0 +1,134 @@
+#include "text/unicode.hpp"
+
+#include <unicode/uchar.h>
+#include <unicode/ucasemap.h>
+#include <unicode/utf8.h>
+
+#include <memory>
+#include <stdexcept>
+
+namespace corvanel::text {
+namespace {
+
+constexpr bool asciiSpace(unsigned char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
+constexpr bool asciiAlnumLower(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+constexpr unsigned char asciiLower(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
+
+struct CaseMapDeleter {
+    void operator()(UCaseMap* m) const { ucasemap_close(m); }
+};
+
+// One case map per thread: UCaseMap is not safe to share, and opening one costs more than a mapping.
+UCaseMap* rootCaseMap() {
+    thread_local std::unique_ptr<UCaseMap, CaseMapDeleter> map = [] {
+        UErrorCode err = U_ZERO_ERROR;
+        std::unique_ptr<UCaseMap, CaseMapDeleter> m(ucasemap_open("", U_FOLD_CASE_DEFAULT, &err));
+        if (U_FAILURE(err)) throw std::runtime_error("ICU case map unavailable");
+        return m;
+    }();
+    return map.get();
+}
+
+} // namespace
+
+bool isTrimmable(char32_t c) {
+    if (c < 0x80) return asciiSpace(static_cast<unsigned char>(c));
+    return c == 0xFEFF || u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE);
+}
+
+std::string_view trim(std::string_view s) {
+    const auto* p = reinterpret_cast<const uint8_t*>(s.data());
+    int32_t len = static_cast<int32_t>(s.size());
+    int32_t begin = 0;
+    while (begin < len) {
+        if (p[begin] < 0x80) {
+            if (!asciiSpace(p[begin])) break;
+            ++begin;
+            continue;
+        }
+        int32_t next = begin;
+        UChar32 c;
+        U8_NEXT(p, next, len, c);
+        if (c < 0 || !isTrimmable(static_cast<char32_t>(c))) break;
+        begin = next;
+    }
+    int32_t end = len;
+    while (end > begin) {
+        if (p[end - 1] < 0x80) {
+            if (!asciiSpace(p[end - 1])) break;
+            --end;
+            continue;
+        }
+        int32_t prev = end;
+        UChar32 c;
+        U8_PREV(p, begin, prev, c);
+        if (c < 0 || !isTrimmable(static_cast<char32_t>(c))) break;
+        end = prev;
+    }
+    return s.substr(static_cast<size_t>(begin), static_cast<size_t>(end - begin));
+}
+
+bool isAscii(std::string_view s) {
+    for (unsigned char c : s)
+        if (c >= 0x80) return false;
+    return true;
+}
+
+std::string toLower(std::string_view s) {
+    if (isAscii(s)) {
+        std::string out(s);
+        for (auto& c : out) c = static_cast<char>(asciiLower(static_cast<unsigned char>(c)));
+        return out;
+    }
+    std::string out(s.size() + 16, '\0');
+    for (;;) {
+        UErrorCode err = U_ZERO_ERROR;
+        int32_t n = ucasemap_utf8ToLower(rootCaseMap(), out.data(), static_cast<int32_t>(out.size()), s.data(),
+                                         static_cast<int32_t>(s.size()), &err);
+        if (err == U_BUFFER_OVERFLOW_ERROR) {
+            out.assign(static_cast<size_t>(n), '\0');
+            continue;
+        }
+        if (U_FAILURE(err)) throw std::runtime_error("ICU lower-case mapping failed");
+        out.resize(static_cast<size_t>(n));
+        return out;
+    }
+}
+
+std::string lowerAlnum(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    auto keep = [&out](std::string_view src) {
+        for (unsigned char c : src) {
+            c = asciiLower(c);
+            if (asciiAlnumLower(c)) out.push_back(static_cast<char>(c));
+        }
+    };
+    if (isAscii(s)) {
+        keep(s);
+    } else {
+        keep(toLower(s));
+    }
+    return out;
+}
+
+std::string lowerCollapse(std::string_view s) {
+    std::string lowered = isAscii(s) ? std::string() : toLower(s);
+    std::string_view src = isAscii(s) ? s : std::string_view(lowered);
+    std::string out;
+    out.reserve(src.size());
+    bool pendingSpace = false;
+    for (unsigned char c : src) {
+        c = asciiLower(c);
+        if (asciiAlnumLower(c)) {
+            if (pendingSpace && !out.empty()) out.push_back(' ');
+            pendingSpace = false;
+            out.push_back(static_cast<char>(c));
+        } else {
+            pendingSpace = true;
+        }
+    }
+    return out;
+}
+
+} // namespace corvanel::text

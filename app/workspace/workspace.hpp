@@ -1,0 +1,102 @@
+// The audit workspace: the one change-notifying model of the application. Its operations are the only
+// writers of application state; all are called on the owner's (user-interface) thread.
+#pragma once
+#include "records/tool_descriptor.hpp"
+#include "workspace/job_runner.hpp"
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace corvanel {
+
+struct RunProgress {
+    std::string phase;  // English, translated when shown
+    double fraction = 0;
+};
+
+class AuditWorkspace {
+public:
+    using Observer = std::function<void()>;
+    using FailureHandler = std::function<void(std::exception_ptr)>;
+
+    AuditWorkspace(const ToolDescriptor& descriptor, std::shared_ptr<JobRunner> runner);
+    AuditWorkspace(const AuditWorkspace&) = delete;
+    AuditWorkspace& operator=(const AuditWorkspace&) = delete;
+
+    // Observers are called once after every change, on the owner's thread.
+    int subscribe(Observer observer);
+    void unsubscribe(int id);
+
+    const ToolDescriptor& descriptor() const { return descriptor_; }
+    const TableMap& tables() const { return tables_; }
+    const ColumnChoices& columnChoices() const { return columnChoices_; }
+    const std::shared_ptr<const AuditResult>& result() const { return result_; }
+    const std::optional<std::string>& error() const { return error_; }
+    bool busy() const { return pendingJobs_ > 0; }
+    const std::optional<RunProgress>& progress() const { return progress_; }
+    std::optional<Severity> severityFilter() const { return severityFilter_; }
+    int tableIndex() const { return tableIndex_; }
+    const std::string& searchQuery() const { return searchQuery_; }
+
+    // Every field's choice to "" (a step of other operations: no notification).
+    void resetColumnChoices();
+    // Auto-mapping over the current tables (no notification).
+    void autoMapColumns();
+
+    // Reads the bytes on a worker (20 MiB limit) and stores the table under inputId. A TableReadError
+    // becomes `error`; any other failure reaches onUnexpected after busy is cleared.
+    void loadFile(const std::string& inputId, std::string bytes, std::string fileName,
+                  FailureHandler onUnexpected = {});
+    void loadSample();
+    void startOver();
+    void chooseColumn(const std::string& fieldKey, std::string value);
+    // Runs the analysis on a worker; done(true) when a result was stored.
+    void run(std::function<void(bool)> done = {});
+    void toggleSeverityFilter(Severity severity);
+    void selectTable(int index);
+    void setSearchQuery(std::string text);
+
+    bool inputsReady() const;
+    bool canRun() const { return inputsReady() && !busy(); }
+    std::vector<std::string> vendorColumns() const;
+    std::vector<const Finding*> visibleFindings() const;
+    // The issue table that is shown (tableIndex clamped), or null.
+    const IssueTable* shownTable() const;
+    std::vector<size_t> visibleRowIndexes() const;
+
+private:
+    void notify();
+    void jobFinished();
+
+    const ToolDescriptor& descriptor_;
+    std::shared_ptr<JobRunner> runner_;
+    std::vector<std::pair<int, Observer>> observers_;
+    int nextObserverId_ = 1;
+
+    TableMap tables_;
+    ColumnChoices columnChoices_;
+    std::shared_ptr<const AuditResult> result_;
+    std::optional<std::string> error_;
+    int pendingJobs_ = 0;
+    std::optional<RunProgress> progress_;
+    std::optional<Severity> severityFilter_;
+    int tableIndex_ = 0;
+    std::string searchQuery_;
+
+    // A background outcome is stored only while what it was computed from is still current:
+    // inputsVersion_ changes with any table or column choice, discardEpoch_ with startOver/loadSample,
+    // and each input remembers the newest load whose table it holds.
+    uint64_t inputsVersion_ = 0;
+    uint64_t discardEpoch_ = 0;
+    uint64_t loadSequence_ = 0;
+    std::map<std::string, uint64_t> storedLoad_;
+    uint64_t runSequence_ = 0;
+};
+
+} // namespace corvanel

@@ -1,0 +1,60 @@
+#include "audit/audit.hpp"
+#include "mapping/mapping.hpp"
+#include "test_support.hpp"
+#include "workspace/descriptor.hpp"
+
+#include <gtest/gtest.h>
+
+namespace corvanel::audit {
+namespace {
+
+std::vector<std::string> issuesOf(const std::string& vendors, const std::string& staff) {
+    TableMap tables;
+    tables.set("vendors", testing::table(vendors));
+    tables.set("staff", testing::table(staff));
+    ColumnChoices choices;
+    for (const auto& f : toolDescriptor().fields) choices.set(f.key, "");
+    mapping::autoMapColumns(tables, choices, toolDescriptor().fields);
+    const AuditResult r = analyzeVendors(tables, choices);
+    std::vector<std::string> out;
+    for (const auto& row : r.tables[0].rows) out.push_back(row[0] + ": " + row[2]);
+    return out;
+}
+
+TEST(EmployeeChecks, MatchesByColumnWordsAndKeyForms) {
+    struct Case {
+        std::string vendors, staff;
+        std::vector<std::string> expected;
+    } cases[] = {
+        // dash against blank: plain form matches
+        {"name,phone\nAcme,0113-555-0142", "id,name,mobile_phone\nE1,Ann,0113 555 0142",
+         {"Acme: Matches employee E1 Ann (phone)"}},
+        // five digits or fewer never match
+        {"name,phone\nAcme,12-345", "id,name,phone\nE1,Ann,12345", {}},
+        // collapsed addresses keep street words
+        {"name,address\nAcme,5 Hill Road", "id,name,home address\nE1,Ann,5 Hill Rd", {}},
+        {"name,address\nAcme,5 Hill Road!", "id,name,home address\nE1,Ann,5 hill road", {"Acme: Matches employee E1 Ann (address)"}},
+        // a column named only "Name" or "mobile" is not indexed
+        {"name,bank\nAcme,GB00TEST0001", "id,name,mobile\nGB00TEST0001,GB00TEST0001,GB00TEST0001", {}},
+        // the later employee wins
+        {"name,iban\nAcme,DE44500105175407324931", "id,name,iban\nE1,Ann,DE44500105175407324931\nE2,Bob,DE44 5001 0517 5407 3249 31",
+         {"Acme: Matches employee E2 Bob (iban)"}},
+        // single-column employee table: the label is that column
+        {"name,bank\nAcme,ACC-998877", "account\nACC 998877", {"Acme: Matches employee ACC 998877 (bank)"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(issuesOf(c.vendors, c.staff), c.expected) << c.vendors << " | " << c.staff;
+}
+
+TEST(EmployeeChecks, NoMappedFieldStillNamesEmployeeRecords) {
+    TableMap tables;
+    tables.set("vendors", testing::table("name\nAcme"));
+    tables.set("staff", testing::table("id,name,phone\nE1,Ann,0113 555 0142"));
+    ColumnChoices choices;
+    choices.set("name", "name");
+    const AuditResult r = analyzeVendors(tables, choices);
+    EXPECT_TRUE(r.findings.empty());
+    EXPECT_NE(r.summary.find("and matches with employee records"), std::string::npos);
+}
+
+} // namespace
+} // namespace corvanel::audit

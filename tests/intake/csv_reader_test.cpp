@@ -1,0 +1,60 @@
+#include "test_support.hpp"
+
+#include <gtest/gtest.h>
+
+namespace corvanel::intake {
+namespace {
+
+using Records = std::vector<std::vector<std::string>>;
+
+TEST(DetectDelimiter, CountsOutsideQuotesInFirstEightLines) {
+    struct Case {
+        std::string text;
+        char expected;
+    } cases[] = {
+        {"a;\"b,c\";\"d,e\"\n1;2;3", ';'},
+        {"a,b;c", ','},
+        {"a\tb;c", ';'},
+        {"a\tb\tc,d", '\t'},
+        {"plain", ','},
+        {"\"x\"\"y,\";z", ';'},  // doubled quote inside quotes keeps the comma quoted
+        {"1\n2\n3\n4\n5\n6\n7\n8\na;b;c;d", ','},  // ninth line not sampled
+        {"1\n2\n3\n4\n5\n6\n7\na;b", ';'},
+    };
+    for (const auto& c : cases) EXPECT_EQ(detectDelimiter(c.text), c.expected) << c.text;
+}
+
+TEST(ParseCsv, QuotingLineEndsAndBlankRecords) {
+    struct Case {
+        std::string text;
+        Records expected;
+    } cases[] = {
+        {"a,b\r\n1,2\n", {{"a", "b"}, {"1", "2"}}},
+        {"h\n\"x,\ny\"\"z\"", {{"h"}, {"x,\ny\"z"}}},
+        {"h\n\"ab\"cd", {{"h"}, {"abcd"}}},
+        {"h,i\na\rb,c\r", {{"h", "i"}, {"a\rb", "c"}}},      // lone CR stays inside a cell
+        {"h,i\na\r,b\r\n", {{"h", "i"}, {"a\r", "b"}}},       // only the last field loses its CR
+        {"h\n\n , ,\n;\nx", {{"h"}, {";"}, {"x"}}},
+        {"h\n\"open,\nrest", {{"h"}, {"open,\nrest"}}},     // unbalanced quote runs to the end
+        {"a,\"\"", {{"a", ""}}},
+        {"x,y\n,", {{"x", "y"}}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(testing::records(parseCsv(c.text)), c.expected) << c.text;
+}
+
+TEST(ParseCsv, AcceptsAHeaderAndTwoHundredThousandRowsButNotOneMore) {
+    std::string text = "h\n";
+    for (int i = 0; i < 200'000; ++i) text += "r\n";
+    text += "\n\n";  // blank lines do not count
+    EXPECT_EQ(parseCsv(text).size(), 200'001u);
+    text += "extra";
+    try {
+        parseCsv(text);
+        ADD_FAILURE() << "no error";
+    } catch (const TableReadError& e) {
+        EXPECT_STREQ(e.what(), "The file has more than 200000 rows.");
+    }
+}
+
+} // namespace
+} // namespace corvanel::intake
