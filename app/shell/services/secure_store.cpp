@@ -1,0 +1,45 @@
+#include "shell/services/secure_store.hpp"
+
+#include <qt6keychain/keychain.h>
+
+namespace corvanel {
+namespace {
+
+// Jobs are not parented to the store: QtKeychain's back ends may still call into a running job, so
+// a job always lives until it finishes and then deletes itself. The store only decides whether the
+// callback still runs (the connection's context is the store).
+template <typename JobT>
+JobT* newJob(const QString& service, const std::string& key) {
+    auto* job = new JobT(service);
+    job->setAutoDelete(true);
+    job->setInsecureFallback(false);  // never keep a value in the clear
+    job->setKey(QString::fromStdString(key));
+    return job;
+}
+
+} // namespace
+
+KeychainStore::KeychainStore(QString service, QObject* parent)
+    : QObject(parent), service_(std::move(service)) {}
+
+void KeychainStore::read(const std::string& key, ReadDone done) {
+    auto* job = newJob<QKeychain::ReadPasswordJob>(service_, key);
+    connect(job, &QKeychain::Job::finished, this, [job, done = std::move(done)] {
+        if (job->error() != QKeychain::NoError) {
+            done(std::nullopt);
+            return;
+        }
+        done(job->textData().toStdString());
+    });
+    job->start();  // queued: finished() never fires inside this call
+}
+
+void KeychainStore::write(const std::string& key, const std::string& value, WriteDone done) {
+    auto* job = newJob<QKeychain::WritePasswordJob>(service_, key);
+    job->setTextData(QString::fromStdString(value));
+    connect(job, &QKeychain::Job::finished, this,
+            [job, done = std::move(done)] { done(job->error() == QKeychain::NoError); });
+    job->start();
+}
+
+} // namespace corvanel
