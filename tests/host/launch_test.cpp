@@ -80,7 +80,7 @@ TEST(Launch, StartsTheApplicationHiddenShowsItAfterTheFirstFrameAndEndsWithZeroW
     const Layout layout(Library::stub);
     const Outcome run = layout.run({QStringLiteral("vendors.csv"), QString::fromUtf8("Z\xc3\xbcrich"), QString()});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    for (const char* line : {"entry title=Corvanel visible=0 size=1280x720 argc=3\n", "arg=vendors.csv\n",
+    for (const char* line : {"entry title=Corvanel visible=0 size=1280x720 argc=3\n", "icon-sizes=7\n", "arg=vendors.csv\n",
                              "arg=Z\xc3\xbcrich\n", "arg=\n", "argv-end=null\n",
                              // displayed only once the first frame is there
                              "first-frame opacity=0\n", "after-first-frame visible=1 opacity=1 "})

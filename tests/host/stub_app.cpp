@@ -2,6 +2,8 @@
 // chooses what it does: "fail" refuses to start; otherwise it puts a small scene into the window,
 // reports on standard output what the host handed over and what the window looked like around its
 // first frame, and then closes the window as a user would.
+#include <QGuiApplication>
+#include <QIcon>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -31,6 +33,7 @@ extern "C" CORVANEL_APP_EXPORT int corvanel_app_main(QQuickWindow* window, QQmlE
     }
     std::printf("entry title=%s visible=%d size=%dx%d argc=%d\n", qPrintable(window->title()),
                 window->isVisible() ? 1 : 0, window->width(), window->height(), argc);
+    std::printf("icon-sizes=%d\n", int(QGuiApplication::windowIcon().availableSizes().size()));
     for (int i = 0; i < argc; ++i) std::printf("arg=%s\n", argv[i]);
     std::printf("argv-end=%s\n", argv[argc] == nullptr ? "null" : "set");
 
