@@ -37,8 +37,10 @@ struct Hct {
 };
 Hct hctFromArgb(Argb argb);
 
-// The sRGB colour with exactly the requested hue and tone and the chroma nearest to the request:
-// if the colour is outside sRGB, the most chromatic in-gamut colour of that hue and tone.
+// The sRGB colour of the requested hue, chroma and tone. When sRGB has no such colour, the most
+// chromatic one of that hue and tone (on the gamut's edge). Tone is kept to 8-bit precision, hue
+// closely where the chroma allows; chroma below 0.0001 or tone outside (0.0001, 99.9999) gives grey.
+// Gives the same colours as Material's reference solver. Thread-safe.
 Argb argbFromHct(double hue, double chroma, double tone);
 
 } // namespace corvanel::color
