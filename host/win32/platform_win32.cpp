@@ -10,7 +10,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <ios>
 #include <optional>
 #include <string>
 
@@ -33,7 +32,7 @@ void connectStreamsToConsole() {
     FILE* reopened = nullptr;
     if (_fileno(stdout) < 0) freopen_s(&reopened, "CONOUT$", "w", stdout);
     if (_fileno(stderr) < 0) freopen_s(&reopened, "CONOUT$", "w", stderr);
-    std::ios::sync_with_stdio();
+    // std::cout and std::cerr write through these same FILE objects, so they follow.
 }
 
 // Started from a terminal: use its console. Started from Explorer under a debugger: make one.
