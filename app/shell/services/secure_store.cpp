@@ -17,6 +17,13 @@ JobT* newJob(const QString& service, const std::string& key) {
     return job;
 }
 
+// Callers are promised an answer only after their call has returned, whatever the back end does when
+// it fails early, so every answer goes through the event loop.
+template <typename F>
+void answerLater(QObject* context, F answer) {
+    QMetaObject::invokeMethod(context, std::move(answer), Qt::QueuedConnection);
+}
+
 } // namespace
 
 KeychainStore::KeychainStore(QString service, QObject* parent)
@@ -24,21 +31,20 @@ KeychainStore::KeychainStore(QString service, QObject* parent)
 
 void KeychainStore::read(const std::string& key, ReadDone done) {
     auto* job = newJob<QKeychain::ReadPasswordJob>(service_, key);
-    connect(job, &QKeychain::Job::finished, this, [job, done = std::move(done)] {
-        if (job->error() != QKeychain::NoError) {
-            done(std::nullopt);
-            return;
-        }
-        done(job->textData().toStdString());
+    connect(job, &QKeychain::Job::finished, this, [this, job, done = std::move(done)]() mutable {
+        std::optional<std::string> value;
+        if (job->error() == QKeychain::NoError) value = job->textData().toStdString();
+        answerLater(this, [done = std::move(done), value = std::move(value)] { done(value); });
     });
-    job->start();  // queued: finished() never fires inside this call
+    job->start();
 }
 
 void KeychainStore::write(const std::string& key, const std::string& value, WriteDone done) {
     auto* job = newJob<QKeychain::WritePasswordJob>(service_, key);
     job->setTextData(QString::fromStdString(value));
-    connect(job, &QKeychain::Job::finished, this,
-            [job, done = std::move(done)] { done(job->error() == QKeychain::NoError); });
+    connect(job, &QKeychain::Job::finished, this, [this, job, done = std::move(done)]() mutable {
+        answerLater(this, [done = std::move(done), ok = job->error() == QKeychain::NoError] { done(ok); });
+    });
     job->start();
 }
 

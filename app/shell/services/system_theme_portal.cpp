@@ -23,6 +23,9 @@ public:
     explicit PortalThemeSource(SystemTheme& theme) : SystemThemeSource(theme) {
         QDBusConnection bus = QDBusConnection::sessionBus();
         if (!bus.isConnected()) return;
+        // The slot's parameter types are looked up by name: QDBusVariant must be known to the
+        // meta-type system first, or the connection fails quietly.
+        qRegisterMetaType<QDBusVariant>();
         bus.connect(portalService, portalPath, settingsInterface, QStringLiteral("SettingChanged"), this,
                     SLOT(onSettingChanged(QString, QString, QDBusVariant)));
 

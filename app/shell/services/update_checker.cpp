@@ -113,6 +113,7 @@ void UpdateChecker::start() {
     // trickles bytes keep the request open.
     deadline_ = new QTimer(this);
     deadline_->setSingleShot(true);
+    deadline_->setTimerType(Qt::PreciseTimer);  // a coarse timer may fire 5% early
     connect(deadline_, &QTimer::timeout, this, [this] {
         if (reply_) reply_->abort();  // finished() follows with OperationCanceledError
     });

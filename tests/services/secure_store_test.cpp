@@ -1,0 +1,95 @@
+#include "shell/services/secure_store.hpp"
+
+#include <QDateTime>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace corvanel {
+namespace {
+
+// Collects the callbacks' answers; each must arrive exactly once and only after the call returned.
+struct Answers {
+    int reads = 0;
+    int writes = 0;
+    std::optional<std::string> value;
+    bool written = false;
+    bool readReturned = false;
+    bool writeReturned = false;
+};
+
+void readInto(SecureStore& store, const std::string& key, Answers& answers) {
+    answers.readReturned = false;
+    store.read(key, [&answers](std::optional<std::string> value) {
+        EXPECT_TRUE(answers.readReturned) << "read answered inside the call";
+        ++answers.reads;
+        answers.value = std::move(value);
+    });
+    answers.readReturned = true;
+}
+
+void writeInto(SecureStore& store, const std::string& key, const std::string& value, Answers& answers) {
+    answers.writeReturned = false;
+    store.write(key, value, [&answers](bool ok) {
+        EXPECT_TRUE(answers.writeReturned) << "write answered inside the call";
+        ++answers.writes;
+        answers.written = ok;
+    });
+    answers.writeReturned = true;
+}
+
+// No reachable store (ctest runs this without a session bus; dbus_session_tests.sh runs it again on
+// a bus without a secrets service): both operations fail quietly and at once instead of hanging.
+TEST(KeychainStoreWithoutService, FailsQuietlyAndQuickly) {
+    if (qEnvironmentVariableIsSet("CORVANEL_KEYRING_TEST")) GTEST_SKIP() << "a keyring is running";
+    KeychainStore store;
+    Answers answers;
+    readInto(store, "kq.lang.v1", answers);
+    writeInto(store, "kq.lang.v1", "de", answers);
+    // A hung D-Bus call would take 25 s; a quiet failure takes milliseconds.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.reads == 1 && answers.writes == 1; }, 5000));
+    EXPECT_EQ(answers.value, std::nullopt);
+    EXPECT_FALSE(answers.written);
+    QTest::qWait(50);
+    EXPECT_EQ(answers.reads, 1);
+    EXPECT_EQ(answers.writes, 1);
+}
+
+TEST(KeychainStoreWithoutService, DroppedStoreDropsItsCallbacks) {
+    auto store = std::make_unique<KeychainStore>();
+    int calls = 0;
+    store->read("kq.lang.v1", [&](std::optional<std::string>) { ++calls; });
+    store.reset();
+    QTest::qWait(200);
+    EXPECT_EQ(calls, 0);
+}
+
+// Runs only inside dbus_session_tests.sh, which starts GNOME Keyring on a private session bus with a
+// throw-away home folder.
+TEST(KeychainStoreWithKeyring, WritesAndReadsBack) {
+    if (!qEnvironmentVariableIsSet("CORVANEL_KEYRING_TEST")) {
+        GTEST_SKIP() << "needs a private keyring: run tests/services/dbus_session_tests.sh";
+    }
+    KeychainStore store(QStringLiteral("Corvanel test"));
+    const std::string key = "kq.test." + std::to_string(QDateTime::currentMSecsSinceEpoch()) + ".v1";
+
+    Answers missing;
+    readInto(store, key, missing);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return missing.reads == 1; }, 5000));
+    EXPECT_EQ(missing.value, std::nullopt);
+
+    for (const std::string value : {"de", "zh", "Tiếng Việt"}) {
+        Answers answers;
+        writeInto(store, key, value, answers);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answers.writes == 1; }, 5000));
+        EXPECT_TRUE(answers.written);
+        readInto(store, key, answers);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answers.reads == 1; }, 5000));
+        EXPECT_EQ(answers.value, value);
+    }
+}
+
+} // namespace
+} // namespace corvanel
