@@ -3,6 +3,7 @@
 #include "intake/intake.hpp"
 #include "json_out.hpp"
 #include "output_file.hpp"
+#include "progress_line.hpp"
 #include "workspace/workspace_api.hpp"
 
 #include <CLI/CLI.hpp>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
+#include <iostream>
 #include <sstream>
 
 namespace corvanel::cli {
@@ -102,7 +104,7 @@ void loadInto(AuditWorkspace& workspace, const std::string& inputId, const std::
     if (workspace.error()) throw UserFailure{*workspace.error()};
 }
 
-int commandAudit(const AuditOptions& options, std::ostream& out) {
+int commandAudit(const AuditOptions& options, std::ostream& out, std::ostream& err) {
     AuditWorkspace workspace(toolDescriptor(), std::make_shared<SyncJobRunner>());
     if (options.sample) {
         workspace.loadSample();
@@ -114,7 +116,10 @@ int commandAudit(const AuditOptions& options, std::ostream& out) {
         const auto eq = assignment.find('=');
         workspace.chooseColumn(assignment.substr(0, eq), eq == std::string::npos ? "" : assignment.substr(eq + 1));
     }
-    workspace.run();
+    {
+        ProgressLine progress(workspace, err, &err == &std::cerr && stderrIsTerminal());
+        workspace.run();
+    }
     if (workspace.error()) throw UserFailure{*workspace.error()};
     const AuditResult& result = *workspace.result();
     if (!options.jsonOut.empty()) {
@@ -190,7 +195,7 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
             if (assignment.find('=') == std::string::npos || !isKnownField(field))
                 return usage("--column expects FIELD=KEY with FIELD one of name, id, tax, bank, address, phone, email");
         }
-        return commandAudit(options, out);
+        return commandAudit(options, out, err);
     } catch (const UserFailure& failure) {
         out.flush();
         err << failure.message << "\n" << std::flush;

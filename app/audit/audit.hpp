@@ -4,10 +4,26 @@
 #include "audit/lookalike.hpp"
 #include "records/tool_descriptor.hpp"
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 
 namespace corvanel::audit {
+
+// Bounds on the texts of one run. A placeholder value in every row ("N/A", "0000000000", one bank
+// account mapped by mistake) forms groups of thousands of vendors; naming every other member in every
+// member's text grows with the square of the group and exhausted memory on large masters. Up to these
+// bounds the texts are exact; beyond them the list ends with a tail such as ", … and 9,980 more".
+//
+// Other vendors named in one "Shares ... with ..." issue; a finding's detail names one more (the
+// whole group of up to 21 vendors).
+inline constexpr size_t kMaxNamedVendors = 20;
+// "Name looks like ..." issues of one row; further look-alikes are counted in one more issue
+// "Name looks like 9,980 more vendors".
+inline constexpr size_t kMaxLookalikeIssuesPerRow = 20;
+// "Possible duplicate vendor" findings of one run, in pair order; the remaining pairs are counted in
+// one more finding "… and 9,980 more pairs of look-alike names".
+inline constexpr size_t kMaxLookalikeFindings = 100'000;
 
 // Raised when the audit cannot run; what() is the English sentence shown to the user.
 class AuditInputError : public std::runtime_error {

@@ -3,7 +3,13 @@
 #include "text/unicode.hpp"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <bit>
+#include <exception>
 #include <numeric>
+#include <thread>
+#include <unordered_map>
 
 namespace corvanel::audit {
 namespace {
@@ -11,14 +17,419 @@ namespace {
 // Name keys are already lower-case a-z, 0-9 and spaces; similarity ignores the spaces.
 std::string compactForm(std::string_view key) { return text::lowerAlnum(key); }
 
+// The threshold test exactly as the similarity is defined: 1 - d / L in double against 0.85.
 bool passes(size_t distance, size_t longer) {
     return 1.0 - static_cast<double>(distance) / static_cast<double>(longer) >= kLookalikeThreshold;
 }
 
+double similarityOf(size_t distance, size_t longer) {
+    return 1.0 - static_cast<double>(distance) / static_cast<double>(longer);
+}
+
 double similarityOfCompact(std::string_view a, std::string_view b) {
     if (a.empty() || b.empty()) return 0.0;
-    size_t longer = std::max(a.size(), b.size());
-    return 1.0 - static_cast<double>(editDistance(a, b)) / static_cast<double>(longer);
+    return similarityOf(editDistance(a, b), std::max(a.size(), b.size()));
+}
+
+// The largest distance that still passes for two names whose longer one has `longer` characters,
+// derived from the same double expression as the test itself (not from algebra), so rounding at
+// exactly 85 % is treated the same way.
+size_t maxDistance(size_t longer) {
+    if (longer == 0) return 0;
+    size_t d = static_cast<size_t>(static_cast<double>(longer) * (1.0 - kLookalikeThreshold));
+    while (d > 0 && !passes(d, longer)) --d;
+    while (d < longer && passes(d + 1, longer)) ++d;
+    return d;
+}
+
+// Myers/Hyyro bit-parallel Levenshtein distance for a pattern of 1 to 64 characters, given as its
+// match masks. Stops as soon as the distance must exceed `limit` (the last row can drop by at most
+// one per remaining text character) and then returns limit + 1.
+size_t myersBounded(const std::array<uint64_t, 256>& peq, size_t m, std::string_view text, size_t limit) {
+    uint64_t pv = ~uint64_t{0}, mv = 0;
+    const uint64_t high = uint64_t{1} << (m - 1);
+    size_t score = m;
+    const size_t n = text.size();
+    for (size_t j = 0; j < n; ++j) {
+        const uint64_t eq = peq[static_cast<unsigned char>(text[j])];
+        const uint64_t xv = eq | mv;
+        const uint64_t xh = (((eq & pv) + pv) ^ pv) | eq;
+        uint64_t ph = mv | ~(xh | pv);
+        uint64_t mh = pv & xh;
+        if (ph & high) {
+            ++score;
+        } else if (mh & high) {
+            --score;
+        }
+        ph = (ph << 1) | 1;  // the top row counts up: D[0][j] = j
+        mh <<= 1;
+        pv = mh | ~(xv | ph);
+        mv = ph & xv;
+        if (score > limit + (n - j - 1)) return limit + 1;
+    }
+    return score;
+}
+
+// Ukkonen's banded dynamic programme for patterns longer than one machine word: only cells within
+// `limit` of the diagonal, stopping when a whole row exceeds the limit.
+size_t bandedDistance(std::string_view a, std::string_view b, size_t limit) {
+    if (a.size() > b.size()) std::swap(a, b);
+    const size_t n = a.size(), m = b.size();
+    const size_t over = limit + 1;
+    if (m - n > limit) return over;
+    std::vector<size_t> prev(m + 2, over), cur(m + 2, over);
+    for (size_t j = 0; j <= std::min(m, limit); ++j) prev[j] = j;
+    for (size_t i = 1; i <= n; ++i) {
+        const size_t lo = i > limit ? i - limit : 0;
+        const size_t hi = std::min(m, i + limit);
+        size_t rowMin = over;
+        size_t j = lo;
+        if (lo == 0) {
+            cur[0] = i;
+            rowMin = i;
+            j = 1;
+        } else {
+            cur[lo - 1] = over;
+        }
+        for (; j <= hi; ++j) {
+            size_t v = prev[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1);
+            v = std::min({v, cur[j - 1] + 1, prev[j] + 1, over});
+            cur[j] = v;
+            rowMin = std::min(rowMin, v);
+        }
+        cur[hi + 1] = over;
+        if (rowMin > limit) return over;
+        std::swap(prev, cur);
+    }
+    return std::min(prev[m], over);
+}
+
+void setMasks(std::array<uint64_t, 256>& peq, std::string_view pattern) {
+    for (size_t i = 0; i < pattern.size(); ++i) peq[static_cast<unsigned char>(pattern[i])] |= uint64_t{1} << i;
+}
+
+void clearMasks(std::array<uint64_t, 256>& peq, std::string_view pattern) {
+    for (char c : pattern) peq[static_cast<unsigned char>(c)] = 0;
+}
+
+// Rows grouped by equal compact names. A key whose compact form is empty (possible only for keys
+// that nameKey would not produce) pairs with equal keys alone, as in the all-pairs rule.
+struct Grouping {
+    std::vector<uint32_t> groupOf;
+    std::vector<std::string> text;  // compact name of each group
+    std::vector<bool> joinable;     // compact name non-empty: may be similar to other groups
+    std::vector<uint32_t> memberStart, members;
+};
+
+Grouping groupRows(const std::vector<std::string>& nameKeys) {
+    Grouping g;
+    g.groupOf.assign(nameKeys.size(), NameMatches::kNoGroup);
+    std::unordered_map<std::string, uint32_t> byText;
+    byText.reserve(nameKeys.size());
+    std::vector<uint32_t> sizes;
+    for (size_t r = 0; r < nameKeys.size(); ++r) {
+        if (nameKeys[r].empty()) continue;
+        std::string compact = compactForm(nameKeys[r]);
+        const bool joinable = !compact.empty();
+        std::string groupKey = joinable ? compact : '\x01' + nameKeys[r];
+        auto [it, fresh] = byText.try_emplace(std::move(groupKey), static_cast<uint32_t>(g.text.size()));
+        if (fresh) {
+            g.text.push_back(std::move(compact));
+            g.joinable.push_back(joinable);
+            sizes.push_back(0);
+        }
+        g.groupOf[r] = it->second;
+        ++sizes[it->second];
+    }
+    g.memberStart.assign(sizes.size() + 1, 0);
+    for (size_t k = 0; k < sizes.size(); ++k) g.memberStart[k + 1] = g.memberStart[k] + sizes[k];
+    g.members.resize(g.memberStart.back());
+    std::vector<uint32_t> fill(g.memberStart.begin(), g.memberStart.end() - 1);
+    for (uint32_t r = 0; r < g.groupOf.size(); ++r)
+        if (g.groupOf[r] != NameMatches::kNoGroup) g.members[fill[g.groupOf[r]]++] = r;
+    return g;
+}
+
+struct SimilarGroups {
+    uint32_t a, b;  // groups
+    double similarity;
+};
+
+NameMatches assemble(Grouping g, const std::vector<SimilarGroups>& similar) {
+    NameMatches m;
+    m.groupOf = std::move(g.groupOf);
+    m.memberStart = std::move(g.memberStart);
+    m.members = std::move(g.members);
+    const size_t groups = m.groupCount();
+    m.linkStart.assign(groups + 1, 0);
+    for (const auto& s : similar) {
+        ++m.linkStart[s.a + 1];
+        ++m.linkStart[s.b + 1];
+    }
+    for (size_t k = 0; k < groups; ++k) m.linkStart[k + 1] += m.linkStart[k];
+    m.links.resize(m.linkStart.back());
+    std::vector<uint32_t> fill(m.linkStart.begin(), m.linkStart.end() - 1);
+    for (const auto& s : similar) {
+        m.links[fill[s.a]++] = {s.b, s.similarity};
+        m.links[fill[s.b]++] = {s.a, s.similarity};
+    }
+    for (size_t k = 0; k < groups; ++k)
+        std::sort(m.links.begin() + m.linkStart[k], m.links.begin() + m.linkStart[k + 1],
+                  [](const NameMatches::Link& x, const NameMatches::Link& y) { return x.group < y.group; });
+    return m;
+}
+
+// ---- The similarity join over distinct compact names ------------------------------------------------
+//
+// Pass-Join style partition filter: for two names r, s with |r| <= |s| and distance at most
+// t = maxDistance(|s|), each edit breaks at most one part of r, so cutting r into t + 1 + kExtraParts
+// parts leaves at least kExtraParts + 1 parts that occur unchanged in s, each near its own position.
+// Every name is indexed by its parts for each t that a longer partner can impose; each name then
+// probes the index with its substrings at those positions, and the names that match enough parts are
+// verified with the bounded distance. Each pair is found once, from its longer name (or, for equal
+// lengths, the later one). One extra part (two must match) keeps common words such as "services"
+// from making every name of that length a candidate.
+constexpr size_t kMaxExtraParts = 3;
+constexpr size_t kMinPartLength = 3;
+
+size_t partsFor(size_t length, size_t limit) {
+    return std::max(limit + 1, std::min(limit + 1 + kMaxExtraParts, length / kMinPartLength));
+}
+
+uint64_t segmentHash(size_t length, size_t limit, size_t index, std::string_view segment) {
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ (static_cast<uint64_t>(length) << 40) ^ (static_cast<uint64_t>(limit) << 20) ^
+                 static_cast<uint64_t>(index);
+    for (unsigned char c : segment) h = (h ^ c) * 0x100000001B3ull;
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    return h | 1;  // 0 marks an empty slot; a collision only adds a candidate that verification drops
+}
+
+struct Segment {
+    size_t start, length;
+};
+
+Segment segmentOf(size_t length, size_t parts, size_t index) {
+    // The first parts - length % parts segments are one shorter than the rest.
+    const size_t base = length / parts, longer = length % parts, shortCount = parts - longer;
+    if (index < shortCount) return {index * base, base};
+    return {shortCount * base + (index - shortCount) * (base + 1), base + 1};
+}
+
+class SegmentIndex {
+public:
+    // names in join order (by length); positions index that order.
+    explicit SegmentIndex(const std::vector<std::string_view>& names) {
+        std::vector<std::pair<uint64_t, uint32_t>> entries;
+        for (uint32_t p = 0; p < names.size(); ++p) {
+            const size_t l = names[p].size();
+            size_t lastLimit = 0;
+            // Partners are at most as long as the longest l2 with l2 - maxDistance(l2) <= l.
+            for (size_t l2 = l;; ++l2) {
+                const size_t t = maxDistance(l2);
+                if (l2 - t > l) break;
+                if (t == 0 || t == lastLimit) continue;
+                lastLimit = t;
+                const size_t parts = partsFor(l, t);
+                if (parts > l) continue;  // cannot be cut; such lengths are compared directly
+                for (size_t i = 0; i < parts; ++i) {
+                    const Segment seg = segmentOf(l, parts, i);
+                    entries.emplace_back(segmentHash(l, t, i, names[p].substr(seg.start, seg.length)), p);
+                }
+            }
+        }
+        std::sort(entries.begin(), entries.end());
+        postings_.resize(entries.size());
+        size_t unique = 0;
+        for (size_t k = 0; k < entries.size(); ++k) {
+            postings_[k] = entries[k].second;
+            unique += k == 0 || entries[k].first != entries[k - 1].first;
+        }
+        size_t capacity = 16;
+        while (capacity < unique * 2) capacity *= 2;
+        slots_.assign(capacity, Slot{});
+        mask_ = capacity - 1;
+        for (size_t k = 0; k < entries.size();) {
+            size_t end = k;
+            while (end < entries.size() && entries[end].first == entries[k].first) ++end;
+            size_t at = entries[k].first & mask_;
+            while (slots_[at].hash != 0) at = (at + 1) & mask_;
+            slots_[at] = {entries[k].first, static_cast<uint32_t>(k), static_cast<uint32_t>(end)};
+            k = end;
+        }
+    }
+
+    // Positions of the names with this segment hash, ascending.
+    std::pair<const uint32_t*, const uint32_t*> find(uint64_t hash) const {
+        for (size_t at = hash & mask_;; at = (at + 1) & mask_) {
+            const Slot& s = slots_[at];
+            if (s.hash == hash) return {postings_.data() + s.begin, postings_.data() + s.end};
+            if (s.hash == 0) return {nullptr, nullptr};
+        }
+    }
+
+private:
+    struct Slot {
+        uint64_t hash = 0;
+        uint32_t begin = 0, end = 0;
+    };
+    std::vector<uint32_t> postings_;
+    std::vector<Slot> slots_;
+    size_t mask_ = 0;
+};
+
+class Join {
+public:
+    Join(const std::vector<std::string_view>& names) : names_(names), index_(names) {
+        signature_.reserve(names.size());
+        for (const auto& n : names) signature_.push_back(characterSet(n));
+        size_t maxLen = names.empty() ? 0 : names.back().size();
+        lengthStart_.assign(maxLen + 2, 0);
+        for (const auto& n : names) ++lengthStart_[n.size() + 1];
+        for (size_t l = 0; l <= maxLen; ++l) lengthStart_[l + 1] += lengthStart_[l];
+    }
+
+    struct Found {
+        uint32_t r, s;  // positions, r before s
+        uint32_t distance;
+    };
+
+    // Per worker: scratch for one probe at a time.
+    struct Scratch {
+        explicit Scratch(size_t names) : probeOf(names, 0), matched(names, 0), lastPart(names, 0) {}
+        std::vector<uint32_t> probeOf;   // which probe the two counters below belong to
+        std::vector<uint8_t> matched;    // parts of the candidate found in the probe
+        std::vector<uint8_t> lastPart;   // last part counted, so a part counts once
+        std::array<uint64_t, 256> peq{};
+    };
+
+    void probe(uint32_t ps, Scratch& scratch, std::vector<Found>& out) const {
+        const std::string_view s = names_[ps];
+        const size_t l2 = s.size();
+        const size_t t = maxDistance(l2);
+        if (t == 0) return;  // only equal names, already grouped
+        const uint32_t stamp = ps + 1;
+        const bool bitParallel = l2 <= 64;
+        if (bitParallel) setMasks(scratch.peq, s);
+        auto verify = [&](uint32_t pr) {
+            // Each character that one name has and the other lacks needs an edit of its own.
+            const uint64_t a = signature_[pr], b = signature_[ps];
+            if (static_cast<size_t>(std::max(std::popcount(a & ~b), std::popcount(b & ~a))) > t) return;
+            const std::string_view r = names_[pr];
+            const size_t d = bitParallel ? myersBounded(scratch.peq, l2, r, t) : bandedDistance(r, s, t);
+            if (d <= t) out.push_back({pr, ps, static_cast<uint32_t>(d)});
+        };
+        const size_t shortest = l2 > t ? l2 - t : 1;
+        for (size_t lr = shortest; lr <= l2; ++lr) {
+            if (lengthStart_[lr] == lengthStart_[lr + 1]) continue;
+            const size_t delta = l2 - lr;
+            const size_t parts = partsFor(lr, t);
+            const size_t need = parts - t;
+            if (parts > lr) {  // too short to cut: compare with every name of this length
+                for (uint32_t pr = lengthStart_[lr]; pr < lengthStart_[lr + 1] && pr < ps; ++pr) verify(pr);
+                continue;
+            }
+            // An alignment within t edits has I - D = delta insertions minus deletions and I + D <= t,
+            // so every intact part moves by -(t - delta) / 2 to (t + delta) / 2 positions.
+            const size_t left = (t - delta) / 2, right = (t + delta) / 2;
+            for (size_t i = 0; i < parts; ++i) {
+                const Segment seg = segmentOf(lr, parts, i);
+                const size_t lo = seg.start > left ? seg.start - left : 0;
+                const size_t hi = std::min(l2 - seg.length, seg.start + right);
+                for (size_t start = lo; start <= hi; ++start) {
+                    auto [first, last] = index_.find(segmentHash(lr, t, i, s.substr(start, seg.length)));
+                    for (; first != last; ++first) {
+                        const uint32_t pr = *first;
+                        if (pr >= ps) break;  // later names find this pair themselves
+                        if (scratch.probeOf[pr] != stamp) {
+                            scratch.probeOf[pr] = stamp;
+                            scratch.matched[pr] = 0;
+                            scratch.lastPart[pr] = UINT8_MAX;
+                        }
+                        if (scratch.lastPart[pr] == i) continue;
+                        scratch.lastPart[pr] = static_cast<uint8_t>(i);
+                        if (++scratch.matched[pr] == need) verify(pr);
+                    }
+                }
+            }
+        }
+        if (bitParallel) clearMasks(scratch.peq, s);
+    }
+
+private:
+    static uint64_t characterSet(std::string_view name) {
+        uint64_t set = 0;
+        for (unsigned char c : name) set |= uint64_t{1} << (c & 63);
+        return set;
+    }
+
+    const std::vector<std::string_view>& names_;
+    std::vector<uint64_t> signature_;
+    SegmentIndex index_;
+    std::vector<uint32_t> lengthStart_;  // first position of each length
+};
+
+std::vector<SimilarGroups> joinGroups(const Grouping& g, const ProgressFn& progress) {
+    std::vector<uint32_t> order;
+    for (uint32_t k = 0; k < g.text.size(); ++k)
+        if (g.joinable[k]) order.push_back(k);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](uint32_t x, uint32_t y) { return g.text[x].size() < g.text[y].size(); });
+    // One buffer in join order: names of similar length, compared together, sit together in memory.
+    std::string buffer;
+    size_t bytes = 0;
+    for (uint32_t k : order) bytes += g.text[k].size();
+    buffer.reserve(bytes);
+    for (uint32_t k : order) buffer += g.text[k];
+    std::vector<std::string_view> names;
+    names.reserve(order.size());
+    for (size_t k = 0, at = 0; k < order.size(); at += g.text[order[k]].size(), ++k)
+        names.emplace_back(buffer.data() + at, g.text[order[k]].size());
+
+    const Join join(names);
+    constexpr size_t kChunk = 256;
+    const size_t chunks = (names.size() + kChunk - 1) / kChunk;
+    std::vector<std::vector<Join::Found>> found(chunks);
+    std::atomic<size_t> nextChunk{0}, doneChunks{0};
+    const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned workers = names.size() < 8 * kChunk ? 1u : std::min(hardware, 8u);
+    std::vector<std::exception_ptr> failures(workers);
+
+    // Worker 0 is the calling thread; only it reports progress.
+    auto work = [&](unsigned w) {
+        try {
+            Join::Scratch scratch(names.size());
+            for (size_t c; (c = nextChunk.fetch_add(1)) < chunks;) {
+                const size_t end = std::min(names.size(), (c + 1) * kChunk);
+                for (size_t p = c * kChunk; p < end; ++p) join.probe(static_cast<uint32_t>(p), scratch, found[c]);
+                const size_t done = doneChunks.fetch_add(1) + 1;
+                if (w == 0 && progress) progress("Comparing vendor names", static_cast<double>(done) / chunks);
+            }
+        } catch (...) {
+            failures[w] = std::current_exception();
+            nextChunk = chunks;
+        }
+    };
+    std::vector<std::thread> threads;
+    for (unsigned w = 1; w < workers; ++w) threads.emplace_back(work, w);
+    work(0);
+    for (auto& t : threads) t.join();
+    for (auto& f : failures)
+        if (f) std::rethrow_exception(f);
+
+    std::vector<SimilarGroups> similar;
+    size_t total = 0;
+    for (const auto& f : found) total += f.size();
+    similar.reserve(total);
+    for (auto& f : found) {
+        for (const auto& x : f) {
+            const size_t longer = std::max(names[x.r].size(), names[x.s].size());
+            similar.push_back({order[x.r], order[x.s], similarityOf(x.distance, longer)});
+        }
+        std::vector<Join::Found>().swap(f);
+    }
+    return similar;
 }
 
 } // namespace
@@ -38,8 +449,24 @@ size_t editDistance(std::string_view a, std::string_view b) {
     return prev[b.size()];
 }
 
+size_t boundedEditDistance(std::string_view a, std::string_view b, size_t limit) {
+    if (a.size() < b.size()) std::swap(a, b);
+    if (a.size() - b.size() > limit) return limit + 1;
+    if (a.empty()) return 0;
+    if (a.size() > 64) return bandedDistance(a, b, limit);
+    std::array<uint64_t, 256> peq{};
+    setMasks(peq, a);
+    return myersBounded(peq, a.size(), b, limit);
+}
+
 double nameSimilarity(std::string_view a, std::string_view b) {
     return similarityOfCompact(compactForm(a), compactForm(b));
+}
+
+uint64_t NameMatches::partnersPerRow(uint32_t g) const {
+    uint64_t n = groupSize(g) - 1;
+    for (uint32_t k = linkStart[g]; k < linkStart[g + 1]; ++k) n += groupSize(links[k].group);
+    return n;
 }
 
 std::vector<LookalikePair> lookalikePairsAllPairs(const std::vector<std::string>& nameKeys) {
@@ -59,31 +486,45 @@ std::vector<LookalikePair> lookalikePairsAllPairs(const std::vector<std::string>
     return out;
 }
 
-std::vector<LookalikePair> lookalikePairs(const std::vector<std::string>& nameKeys, const ProgressFn& progress) {
-    std::vector<std::string> compact;
-    compact.reserve(nameKeys.size());
-    for (const auto& k : nameKeys) compact.push_back(compactForm(k));
-    std::vector<LookalikePair> out;
-    const auto n = static_cast<uint32_t>(nameKeys.size());
-    for (uint32_t i = 0; i < n; ++i) {
-        if (progress && (i & 1023) == 0) progress("Comparing vendor names", static_cast<double>(i) / n);
-        if (nameKeys[i].empty()) continue;
-        const size_t li = compact[i].size();
-        for (uint32_t j = i + 1; j < n; ++j) {
-            if (nameKeys[j].empty()) continue;
-            if (nameKeys[i] == nameKeys[j]) {
-                out.push_back({i, j, 1.0});
-                continue;
-            }
-            // The distance is at least the length difference, so this bound is exact to skip on.
-            const size_t lj = compact[j].size();
-            const size_t longer = std::max(li, lj);
-            if (!passes(longer - std::min(li, lj), longer)) continue;
-            double s = similarityOfCompact(compact[i], compact[j]);
-            if (s >= kLookalikeThreshold) out.push_back({i, j, s});
+NameMatches matchNames(const std::vector<std::string>& nameKeys, const ProgressFn& progress) {
+    Grouping g = groupRows(nameKeys);
+    std::vector<SimilarGroups> similar = joinGroups(g, progress);
+    return assemble(std::move(g), similar);
+}
+
+NameMatches matchNamesAllPairs(const std::vector<std::string>& nameKeys, const ProgressFn&) {
+    Grouping g = groupRows(nameKeys);
+    std::vector<SimilarGroups> similar;
+    for (const auto& p : lookalikePairsAllPairs(nameKeys)) {
+        const uint32_t a = g.groupOf[p.i], b = g.groupOf[p.j];
+        // Each pair of groups once, from the first row of the earlier-numbered group.
+        if (a < b && g.members[g.memberStart[a]] == p.i && g.members[g.memberStart[b]] == p.j)
+            similar.push_back({a, b, p.similarity});
+    }
+    return assemble(std::move(g), similar);
+}
+
+std::vector<LookalikePair> expandPairs(const NameMatches& m) {
+    std::vector<LookalikePair> out, row;
+    for (uint32_t i = 0; i < m.groupOf.size(); ++i) {
+        const uint32_t g = m.groupOf[i];
+        if (g == NameMatches::kNoGroup) continue;
+        row.clear();
+        for (uint32_t k = m.memberStart[g]; k < m.memberStart[g + 1]; ++k)
+            if (m.members[k] > i) row.push_back({i, m.members[k], 1.0});
+        for (uint32_t l = m.linkStart[g]; l < m.linkStart[g + 1]; ++l) {
+            const auto& link = m.links[l];
+            for (uint32_t k = m.memberStart[link.group]; k < m.memberStart[link.group + 1]; ++k)
+                if (m.members[k] > i) row.push_back({i, m.members[k], link.similarity});
         }
+        std::sort(row.begin(), row.end(), [](const LookalikePair& a, const LookalikePair& b) { return a.j < b.j; });
+        out.insert(out.end(), row.begin(), row.end());
     }
     return out;
+}
+
+std::vector<LookalikePair> lookalikePairs(const std::vector<std::string>& nameKeys, const ProgressFn& progress) {
+    return expandPairs(matchNames(nameKeys, progress));
 }
 
 } // namespace corvanel::audit

@@ -15,6 +15,9 @@ inline constexpr double kLookalikeThreshold = 0.85;
 // Levenshtein distance over bytes (insert, delete, substitute cost 1).
 size_t editDistance(std::string_view a, std::string_view b);
 
+// The distance when it is at most `limit`, otherwise some value above `limit` (bit-parallel, stops early).
+size_t boundedEditDistance(std::string_view a, std::string_view b, size_t limit);
+
 // 1 - editDistance / longer length over the keys lower-cased with everything but a-z and 0-9 removed;
 // 0 when either is empty.
 double nameSimilarity(std::string_view a, std::string_view b);
@@ -26,11 +29,45 @@ struct LookalikePair {
     bool operator==(const LookalikePair&) const = default;
 };
 
+// Every look-alike pair, stored compactly: rows whose names are equal once spaces are ignored form one
+// group (all pairs inside it are 100 % similar), and groups whose names are similar enough are linked.
+// The pairs are then all (row, row) combinations inside a group and across a link. Thousands of equal
+// names thus cost one group instead of millions of pairs.
+struct NameMatches {
+    static constexpr uint32_t kNoGroup = UINT32_MAX;
+    struct Link {
+        uint32_t group;
+        double similarity;
+        bool operator==(const Link&) const = default;
+    };
+    std::vector<uint32_t> groupOf;      // per row; kNoGroup for an empty name key
+    std::vector<uint32_t> memberStart;  // rows of group g: members[memberStart[g], memberStart[g + 1]), ascending
+    std::vector<uint32_t> members;
+    std::vector<uint32_t> linkStart;    // similar groups of g: links[linkStart[g], linkStart[g + 1]), by group
+    std::vector<Link> links;
+
+    size_t groupCount() const { return memberStart.empty() ? 0 : memberStart.size() - 1; }
+    size_t groupSize(uint32_t g) const { return memberStart[g + 1] - memberStart[g]; }
+    // Number of look-alike partners of every row of group g.
+    uint64_t partnersPerRow(uint32_t g) const;
+};
+
+// Groups numbered by their first row. Finds the similar groups with a partition (pigeonhole) filter
+// and verifies candidates with a bounded bit-parallel edit distance, on all cores; the outcome equals
+// comparing every pair. Reports progress as "Comparing vendor names".
+NameMatches matchNames(const std::vector<std::string>& nameKeys, const ProgressFn& progress = {});
+
+// The same, built from lookalikePairsAllPairs: the reference for tests.
+NameMatches matchNamesAllPairs(const std::vector<std::string>& nameKeys, const ProgressFn& progress = {});
+
+// All pairs the matches stand for, ordered by i then j.
+std::vector<LookalikePair> expandPairs(const NameMatches& matches);
+
 // Every pair of rows whose non-empty name keys are equal or at least 0.85 similar, ordered by i then j.
 // Compares all pairs; the reference that faster joins are checked against.
 std::vector<LookalikePair> lookalikePairsAllPairs(const std::vector<std::string>& nameKeys);
 
-// Same pairs as lookalikePairsAllPairs, found faster. Reports progress as a fraction of the work.
+// Same pairs as lookalikePairsAllPairs, found with matchNames.
 std::vector<LookalikePair> lookalikePairs(const std::vector<std::string>& nameKeys, const ProgressFn& progress = {});
 
 } // namespace corvanel::audit

@@ -1,5 +1,6 @@
 // Working state of one audit run, shared by the vendor checks and the employee cross-check.
 #pragma once
+#include "audit/audit.hpp"
 #include "intake/data_table.hpp"
 #include "records/tool_descriptor.hpp"
 
@@ -30,6 +31,13 @@ struct RunState {
         return c ? *c : std::string();
     }
 };
+
+// Finds the look-alike names: matchNames, or matchNamesAllPairs where tests compare against it.
+using NameMatcher = NameMatches (*)(const std::vector<std::string>&, const ProgressFn&);
+
+// analyzeVendors with the given matcher.
+AuditResult analyzeVendorsWith(const TableMap& tables, const ColumnChoices& choices, const ProgressFn& progress,
+                               NameMatcher matcher);
 
 // Adds the employee-match issues and findings. Runs only when a staff table is loaded.
 void checkEmployees(RunState& state, const intake::DataTable& staff);

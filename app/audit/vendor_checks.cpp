@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <queue>
+#include <tuple>
 #include <unordered_map>
 
 namespace corvanel::audit {
@@ -11,6 +13,7 @@ namespace {
 
 const std::string kMiddleDot = " \xC2\xB7 ";     // " · "
 const std::string kAlmostEqual = " \xE2\x89\x88 "; // " ≈ "
+const char* const kEllipsis = "\xE2\x80\xA6";         // "…"
 
 std::string vendorLabel(const intake::DataTable& t, size_t row, ptrdiff_t idColumn, ptrdiff_t nameColumn) {
     std::string_view name = nameColumn < 0 ? std::string_view() : t.cell(row, nameColumn);
@@ -21,24 +24,41 @@ std::string vendorLabel(const intake::DataTable& t, size_t row, ptrdiff_t idColu
     return label;
 }
 
-std::string joined(const std::vector<uint32_t>& rows, const std::vector<std::string>& labels, std::string_view sep,
-                   uint32_t skip = UINT32_MAX) {
-    std::string out;
-    bool first = true;
-    for (uint32_t r : rows) {
-        if (r == skip) continue;
-        if (!first) out += sep;
-        first = false;
-        out += labels[r];
+// Thousands separated by commas: 9980 -> "9,980".
+std::string groupedNumber(uint64_t n) {
+    std::string digits = std::to_string(n), out;
+    for (size_t k = 0; k < digits.size(); ++k) {
+        if (k && (digits.size() - k) % 3 == 0) out += ',';
+        out += digits[k];
     }
     return out;
 }
 
-void checkSharedIdentifiers(RunState& state) {
+// The labels of `rows` (ascending) except `skip`, joined by sep; beyond `limit` labels the rest is
+// counted in a tail such as ", … and 9,980 more".
+std::string joined(const std::vector<uint32_t>& rows, const std::vector<std::string>& labels, std::string_view sep,
+                   size_t limit, uint32_t skip = UINT32_MAX) {
+    std::string out;
+    size_t shown = 0;
+    const size_t total = rows.size() - (std::binary_search(rows.begin(), rows.end(), skip) ? 1 : 0);
+    for (uint32_t r : rows) {
+        if (r == skip) continue;
+        if (shown == limit) break;
+        if (shown) out += sep;
+        out += labels[r];
+        ++shown;
+    }
+    if (total > shown) out += std::string(sep) + kEllipsis + " and " + groupedNumber(total - shown) + " more";
+    return out;
+}
+
+void checkSharedIdentifiers(RunState& state, const ProgressFn& progress) {
     static const std::pair<const char*, const char*> kFields[] = {
         {"tax", "tax ID"}, {"bank", "bank account"}, {"phone", "phone"}, {"address", "address"}, {"email", "email"}};
     const std::string addressColumn = state.choice("address");
+    int step = 0;
     for (const auto& [field, label] : kFields) {
+        if (progress) progress("Checking shared details", step++ / 5.0);
         const std::string column = state.choice(field);
         if (column.empty()) continue;
         const ptrdiff_t c = state.vendors.columnIndex(column);
@@ -55,31 +75,127 @@ void checkSharedIdentifiers(RunState& state) {
             groups[it->second].push_back(r);
         }
         const bool strong = std::string_view(field) == "tax" || std::string_view(field) == "bank";
+        const std::string lead = std::string("Shares ") + label + " with ";
         for (const auto& group : groups) {
             if (group.size() < 2) continue;
-            for (uint32_t r : group)
-                state.addIssue(r, std::string("Shares ") + label + " with " + joined(group, state.labels, ", ", r));
+            for (uint32_t r : group) state.addIssue(r, lead + joined(group, state.labels, ", ", kMaxNamedVendors, r));
             state.findings.push_back({strong ? Severity::high : Severity::medium,
                                       std::to_string(group.size()) + " vendors share one " + label,
-                                      joined(group, state.labels, kMiddleDot), std::nullopt});
+                                      joined(group, state.labels, kMiddleDot, kMaxNamedVendors + 1), std::nullopt});
         }
     }
 }
 
-void checkLookalikeNames(RunState& state, const ProgressFn& progress) {
+// The look-alike pairs, in the order of comparing every pair (i ascending, then j), but built from the
+// grouped matches so that a group of k equal names costs O(k) work and text instead of O(k²).
+void checkLookalikeNames(RunState& state, const ProgressFn& progress, NameMatcher matcher) {
+    if (progress) progress("Comparing vendor names", 0.0);
     const ptrdiff_t c = state.vendors.columnIndex(state.choice("name"));
     std::vector<std::string> keys(state.vendors.rowCount());
     if (c >= 0)
         for (size_t r = 0; r < keys.size(); ++r) keys[r] = nameKey(state.vendors.cell(r, c));
-    for (const auto& pair : lookalikePairs(keys, progress)) {
-        const std::string& a = state.labels[pair.i];
-        const std::string& b = state.labels[pair.j];
-        state.addIssue(pair.i, "Name looks like " + b);
-        state.addIssue(pair.j, "Name looks like " + a);
-        const long long percent = std::llround(pair.similarity * 100.0);
-        state.findings.push_back({Severity::medium, "Possible duplicate vendor",
-                                  a + kAlmostEqual + b + " (" + std::to_string(percent) + "% similar)", std::nullopt});
+    const NameMatches m = matcher(keys, progress);
+    std::vector<std::string>().swap(keys);
+    const size_t groups = m.groupCount();
+
+    // Every row of a group has the same partners (apart from itself): the group's rows plus the rows of
+    // its linked groups. Keep the smallest kMaxLookalikeIssuesPerRow + 1 of them per group, enough to
+    // name the first partners of each of its rows in ascending order.
+    const size_t keep = kMaxLookalikeIssuesPerRow + 1;
+    std::vector<uint64_t> partners(groups);
+    std::vector<uint32_t> firstStart(groups + 1, 0), first;
+    std::vector<uint32_t> pool;
+    for (uint32_t g = 0; g < groups; ++g) {
+        partners[g] = m.partnersPerRow(g);
+        pool.clear();
+        auto take = [&](uint32_t h) {
+            const uint32_t begin = m.memberStart[h];
+            const uint32_t end = std::min<uint32_t>(m.memberStart[h + 1], begin + static_cast<uint32_t>(keep));
+            pool.insert(pool.end(), m.members.begin() + begin, m.members.begin() + end);
+        };
+        if (partners[g] > 0) {
+            take(g);
+            for (uint32_t l = m.linkStart[g]; l < m.linkStart[g + 1]; ++l) take(m.links[l].group);
+        }
+        const size_t n = std::min(pool.size(), keep);
+        std::partial_sort(pool.begin(), pool.begin() + static_cast<ptrdiff_t>(n), pool.end());
+        first.insert(first.end(), pool.begin(), pool.begin() + static_cast<ptrdiff_t>(n));
+        firstStart[g + 1] = static_cast<uint32_t>(first.size());
     }
+
+    // Rows first flagged here enter the issue table in the order of their first pair.
+    struct Appearance {
+        uint32_t i, j, second, row;
+    };
+    std::vector<Appearance> appearances;
+    const uint32_t n = static_cast<uint32_t>(m.groupOf.size());
+    for (uint32_t r = 0; r < n; ++r) {
+        const uint32_t g = m.groupOf[r];
+        if (g == NameMatches::kNoGroup || partners[g] == 0) continue;
+        uint32_t p = first[firstStart[g]] == r ? first[firstStart[g] + 1] : first[firstStart[g]];
+        appearances.push_back(p < r ? Appearance{p, r, 1, r} : Appearance{r, p, 0, r});
+    }
+    std::sort(appearances.begin(), appearances.end(), [](const Appearance& a, const Appearance& b) {
+        return std::tie(a.i, a.j, a.second) < std::tie(b.i, b.j, b.second);
+    });
+    for (const auto& a : appearances) {
+        const uint32_t g = m.groupOf[a.row];
+        size_t named = 0;
+        for (uint32_t k = firstStart[g]; k < firstStart[g + 1] && named < kMaxLookalikeIssuesPerRow; ++k) {
+            if (first[k] == a.row) continue;
+            state.addIssue(a.row, "Name looks like " + state.labels[first[k]]);
+            ++named;
+        }
+        if (partners[g] > named)
+            state.addIssue(a.row, "Name looks like " + groupedNumber(partners[g] - named) +
+                                      (partners[g] - named == 1 ? " more vendor" : " more vendors"));
+    }
+
+    // One finding per pair in pair order, up to kMaxLookalikeFindings; the rest are counted.
+    uint64_t totalPairs = 0;
+    for (uint32_t g = 0; g < groups; ++g) totalPairs += partners[g] * m.groupSize(g);
+    totalPairs /= 2;
+    uint64_t listed = 0;
+    // Partners above i come from the group itself and from each linked group: merge those ascending
+    // lists with a heap of cursors.
+    struct Cursor {
+        uint32_t row, at, end;
+        double similarity;
+        bool operator>(const Cursor& o) const { return row > o.row; }
+    };
+    std::priority_queue<Cursor, std::vector<Cursor>, std::greater<>> heap;
+    for (uint32_t i = 0; i < n && listed < kMaxLookalikeFindings; ++i) {
+        const uint32_t g = m.groupOf[i];
+        if (g == NameMatches::kNoGroup || partners[g] == 0) continue;
+        heap = {};
+        auto open = [&](uint32_t h, double similarity) {
+            const auto begin = m.members.begin() + m.memberStart[h], end = m.members.begin() + m.memberStart[h + 1];
+            const auto at = std::upper_bound(begin, end, i);
+            if (at != end)
+                heap.push({*at, static_cast<uint32_t>(at - m.members.begin()), m.memberStart[h + 1], similarity});
+        };
+        open(g, 1.0);
+        for (uint32_t l = m.linkStart[g]; l < m.linkStart[g + 1]; ++l) open(m.links[l].group, m.links[l].similarity);
+        while (!heap.empty() && listed < kMaxLookalikeFindings) {
+            Cursor cur = heap.top();
+            heap.pop();
+            const long long percent = std::llround(cur.similarity * 100.0);
+            state.findings.push_back({Severity::medium, "Possible duplicate vendor",
+                                      state.labels[i] + kAlmostEqual + state.labels[cur.row] + " (" +
+                                          std::to_string(percent) + "% similar)",
+                                      std::nullopt});
+            ++listed;
+            if (++cur.at < cur.end) {
+                cur.row = m.members[cur.at];
+                heap.push(cur);
+            }
+        }
+    }
+    if (totalPairs > listed)
+        state.findings.push_back({Severity::medium, "Possible duplicate vendor",
+                                  std::string(kEllipsis) + " and " + groupedNumber(totalPairs - listed) +
+                                      " more pairs of look-alike names",
+                                  std::nullopt});
 }
 
 void checkMissingDetails(RunState& state) {
@@ -136,6 +252,11 @@ std::vector<Metric> metrics(size_t n, size_t withIssues, size_t high) {
 } // namespace
 
 AuditResult analyzeVendors(const TableMap& tables, const ColumnChoices& choices, const ProgressFn& progress) {
+    return analyzeVendorsWith(tables, choices, progress, matchNames);
+}
+
+AuditResult analyzeVendorsWith(const TableMap& tables, const ColumnChoices& choices, const ProgressFn& progress,
+                               NameMatcher matcher) {
     const auto* vendorsEntry = tables.find("vendors");
     if (!vendorsEntry || !*vendorsEntry) throw AuditInputError("Add the vendor master first.");
     const std::string* nameChoice = choices.find("name");
@@ -149,14 +270,17 @@ AuditResult analyzeVendors(const TableMap& tables, const ColumnChoices& choices,
     state.labels.reserve(vendors.rowCount());
     for (size_t r = 0; r < vendors.rowCount(); ++r) state.labels.push_back(vendorLabel(vendors, r, idColumn, nameColumn));
 
-    if (progress) progress("Checking shared details", 0.0);
-    checkSharedIdentifiers(state);
-    checkLookalikeNames(state, progress);
-    if (progress) progress("Checking missing details", 1.0);
+    checkSharedIdentifiers(state, progress);
+    checkLookalikeNames(state, progress, matcher);
+    if (progress) progress("Checking missing details", 0.0);
     checkMissingDetails(state);
     const auto* staff = tables.find("staff");
     const bool withStaff = staff && *staff;
-    if (withStaff) checkEmployees(state, **staff);
+    if (withStaff) {
+        if (progress) progress("Checking missing details", 0.5);
+        checkEmployees(state, **staff);
+    }
+    if (progress) progress("Checking missing details", 0.9);
 
     std::stable_sort(state.findings.begin(), state.findings.end(),
                      [](const Finding& a, const Finding& b) { return a.severity < b.severity; });

@@ -55,5 +55,96 @@ TEST(LookalikePairs, EqualTheAllPairsReference) {
     }
 }
 
+// Names built around a few stems with a controlled number of edits, so that pairs at exactly the
+// threshold, just above and just below it are all common; plus copies, space variants, empty keys and
+// names longer than one 64-bit word.
+std::vector<std::string> adversarialKeys(std::mt19937& rng, size_t n) {
+    std::uniform_int_distribution<int> pick(0, 99), letter(0, 4);
+    std::vector<std::string> stems;
+    for (size_t len : {7u, 13u, 20u, 21u, 40u, 64u, 65u, 80u}) {
+        std::string s;
+        for (size_t k = 0; k < len; ++k) s += static_cast<char>('a' + letter(rng));
+        stems.push_back(s);
+    }
+    std::vector<std::string> keys;
+    while (keys.size() < n) {
+        const int kind = pick(rng);
+        if (kind < 5) {
+            keys.emplace_back();
+        } else if (kind < 20 && !keys.empty()) {
+            keys.push_back(keys[std::uniform_int_distribution<size_t>(0, keys.size() - 1)(rng)]);
+        } else {
+            std::string s = stems[std::uniform_int_distribution<size_t>(0, stems.size() - 1)(rng)];
+            const int edits = std::uniform_int_distribution<int>(0, static_cast<int>(s.size() * 0.2) + 1)(rng);
+            for (int e = 0; e < edits && !s.empty(); ++e) {
+                const size_t at = std::uniform_int_distribution<size_t>(0, s.size() - 1)(rng);
+                switch (pick(rng) % 3) {
+                case 0: s[at] = static_cast<char>('a' + letter(rng)); break;
+                case 1: s.erase(at, 1); break;
+                default: s.insert(at, 1, static_cast<char>('a' + letter(rng)));
+                }
+            }
+            if (pick(rng) < 10 && s.size() > 2) s.insert(s.size() / 2, " ");  // split words compare equal
+            keys.push_back(s);
+        }
+    }
+    return keys;
+}
+
+TEST(LookalikePairs, EqualTheReferenceOnAdversarialNames) {
+    std::mt19937 rng(11);
+    for (int round = 0; round < 4; ++round) {
+        auto keys = adversarialKeys(rng, 250);
+        const auto reference = lookalikePairsAllPairs(keys);
+        EXPECT_EQ(lookalikePairs(keys), reference) << "round " << round;
+        EXPECT_EQ(expandPairs(matchNamesAllPairs(keys)), reference) << "round " << round;
+    }
+}
+
+TEST(LookalikePairs, LargeInputsUseTheParallelPathAndStayExact) {
+    // Enough distinct names for several workers; short names keep the reference quick.
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<int> len(6, 16), letter(0, 3);
+    std::vector<std::string> keys;
+    for (int k = 0; k < 2100; ++k) {
+        std::string s;
+        for (int l = len(rng); l > 0; --l) s += static_cast<char>('a' + letter(rng));
+        keys.push_back(s);
+    }
+    EXPECT_EQ(lookalikePairs(keys), lookalikePairsAllPairs(keys));
+}
+
+TEST(LookalikePairs, ThresholdFollowsTheDoubleExpression) {
+    // 20 characters: 3 edits give exactly 0.85 in double arithmetic and pass; 4 do not.
+    const std::vector<std::string> keys = {"abcdefghijklmnopqrst", "zzzdefghijklmnopqrst", "zzzzefghijklmnopqrst"};
+    const auto pairs = lookalikePairs(keys);
+    ASSERT_EQ(pairs.size(), 2u);
+    EXPECT_EQ(pairs[0], (LookalikePair{0, 1, 1.0 - 3.0 / 20.0}));
+    EXPECT_EQ(pairs[1], (LookalikePair{1, 2, 1.0 - 1.0 / 20.0}));
+}
+
+TEST(BoundedEditDistance, AgreesWithTheFullTableUpToTheLimit) {
+    std::mt19937 rng(3);
+    std::uniform_int_distribution<int> letter(0, 2);
+    for (int round = 0; round < 400; ++round) {
+        std::string a, b;
+        const size_t la = std::uniform_int_distribution<size_t>(0, 90)(rng);
+        for (size_t k = 0; k < la; ++k) a += static_cast<char>('a' + letter(rng));
+        b = a;
+        for (int e = std::uniform_int_distribution<int>(0, 12)(rng); e > 0 && !b.empty(); --e)
+            b[std::uniform_int_distribution<size_t>(0, b.size() - 1)(rng)] = static_cast<char>('a' + letter(rng));
+        if (round % 3 == 0) b.resize(b.size() / 2 + b.size() / 3);
+        const size_t exact = editDistance(a, b);
+        for (size_t limit : {size_t{0}, size_t{1}, size_t{3}, size_t{10}, size_t{100}}) {
+            const size_t d = boundedEditDistance(a, b, limit);
+            if (exact <= limit) {
+                EXPECT_EQ(d, exact) << a << " / " << b << " limit " << limit;
+            } else {
+                EXPECT_GT(d, limit) << a << " / " << b << " limit " << limit;
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace corvanel::audit

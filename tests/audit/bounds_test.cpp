@@ -1,0 +1,161 @@
+// Degenerate inputs (one value in every row) keep exact texts up to the documented bounds and are
+// abbreviated beyond them; the grouped look-alike join gives the same result as comparing all pairs.
+#include "audit/audit.hpp"
+#include "audit/run_state.hpp"
+#include "mapping/mapping.hpp"
+#include "test_support.hpp"
+#include "workspace/descriptor.hpp"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace corvanel::audit {
+namespace {
+
+struct Inputs {
+    TableMap tables;
+    ColumnChoices choices;
+};
+
+Inputs mapped(const std::string& csv) {
+    Inputs run;
+    run.tables.set("vendors", testing::table(csv));
+    for (const auto& f : toolDescriptor().fields) run.choices.set(f.key, "");
+    mapping::autoMapColumns(run.tables, run.choices, toolDescriptor().fields);
+    return run;
+}
+
+// n vendors "V<k>,<name>" with one name for every row.
+std::string sameName(size_t n, const std::string& name) {
+    std::string csv = "id,name\n";
+    for (size_t k = 0; k < n; ++k) csv += "V" + std::to_string(k) + "," + name + "\n";
+    return csv;
+}
+
+std::string labelsFrom(size_t from, size_t to, size_t skip, const char* sep) {
+    std::string out;
+    for (size_t k = from; k < to; ++k) {
+        if (k == skip) continue;
+        if (!out.empty()) out += sep;
+        out += "V" + std::to_string(k) + " V" + std::to_string(k);
+    }
+    return out;
+}
+
+TEST(Bounds, SharedIdentifierTextsNameAtMostTwentyOthers) {
+    // The ID column doubles as the name, so no names look alike: labels read "V7 V7".
+    auto csv = [](size_t n) {
+        std::string s = "id,name,bank\n";
+        for (size_t k = 0; k < n; ++k) s += "V" + std::to_string(k) + ",Acme,GB-0001\n";
+        return s;
+    };
+    struct Case {
+        size_t n;
+        std::string issueOfRow0, finding;
+    } cases[] = {
+        {21, "Shares bank account with " + labelsFrom(1, 21, 0, ", "), labelsFrom(0, 21, 99, " \xC2\xB7 ")},
+        {22, "Shares bank account with " + labelsFrom(1, 21, 0, ", ") + ", \xE2\x80\xA6 and 1 more",
+         labelsFrom(0, 21, 99, " \xC2\xB7 ") + " \xC2\xB7 \xE2\x80\xA6 and 1 more"},
+        {1200, "Shares bank account with " + labelsFrom(1, 21, 0, ", ") + ", \xE2\x80\xA6 and 1,179 more",
+         labelsFrom(0, 21, 99, " \xC2\xB7 ") + " \xC2\xB7 \xE2\x80\xA6 and 1,179 more"},
+    };
+    for (const auto& c : cases) {
+        Inputs run = mapped(csv(c.n));
+        run.choices.set("name", "id");
+        const AuditResult r = analyzeVendors(run.tables, run.choices);
+        ASSERT_EQ(r.findings.size(), 1u) << c.n;
+        EXPECT_EQ(r.findings[0].title, std::to_string(c.n) + " vendors share one bank account");
+        EXPECT_EQ(r.findings[0].detail, c.finding);
+        EXPECT_EQ(r.tables[0].rows[0][2], c.issueOfRow0) << c.n;
+    }
+}
+
+TEST(Bounds, LookalikeIssuesPerRowAndFindingsAreCapped) {
+    // n equal names: n - 1 look-alikes per row and n (n - 1) / 2 pairs.
+    struct Case {
+        size_t n;
+        std::string tailIssue;    // last issue of row 0, "" when every look-alike is named
+        size_t findings;          // "Possible duplicate vendor" findings
+        std::string tailFinding;  // detail of the last finding, "" when every pair has one
+    } cases[] = {
+        {21, "", 210, ""},
+        {22, "Name looks like 1 more vendor", 231, ""},
+        {447, "Name looks like 426 more vendors", 99'681, ""},
+        {448, "Name looks like 427 more vendors", kMaxLookalikeFindings + 1,
+         "\xE2\x80\xA6 and 128 more pairs of look-alike names"},
+    };
+    for (const auto& c : cases) {
+        Inputs run = mapped(sameName(c.n, "N/A"));
+        const AuditResult r = analyzeVendors(run.tables, run.choices);
+        const auto& rows = r.tables[0].rows;
+        ASSERT_EQ(rows.size(), c.n);
+        const size_t named = std::min(c.n - 1, kMaxLookalikeIssuesPerRow);
+        EXPECT_EQ(rows[0][1], std::to_string(named + (c.tailIssue.empty() ? 0 : 1))) << c.n;
+        const std::string& details = rows[0][2];
+        EXPECT_EQ(details.rfind("Name looks like V1 N/A; Name looks like V2 N/A", 0), 0u);
+        if (!c.tailIssue.empty()) {
+            EXPECT_EQ(details.substr(details.size() - c.tailIssue.size()), c.tailIssue) << c.n;
+        }
+        // The last row names the first twenty other rows.
+        EXPECT_NE(rows.back()[2].find("Name looks like V19 N/A"), std::string::npos);
+        EXPECT_EQ(rows.back()[2].find("Name looks like V20 N/A"), std::string::npos);
+        ASSERT_EQ(r.findings.size(), c.findings) << c.n;
+        EXPECT_EQ(r.findings[0].detail, "V0 N/A \xE2\x89\x88 V1 N/A (100% similar)");
+        if (!c.tailFinding.empty()) EXPECT_EQ(r.findings.back().detail, c.tailFinding);
+    }
+}
+
+// A names-only master with copies, near-duplicates, split words and blanks.
+std::string generatedMaster(std::mt19937& rng, size_t n) {
+    static const char* const kWords[] = {"north", "trading", "bright", "line", "supplies", "logistics",
+                                         "harbour", "mill", "acme", "calder", "valley", "office"};
+    std::uniform_int_distribution<int> pick(0, 99), word(0, 11), words(1, 3);
+    std::vector<std::string> names;
+    std::string csv = "id,name\n";
+    for (size_t k = 0; k < n; ++k) {
+        std::string name;
+        const int kind = pick(rng);
+        if (kind < 5) {
+            name = "";
+        } else if (kind < 35 && !names.empty()) {
+            name = names[std::uniform_int_distribution<size_t>(0, names.size() - 1)(rng)];
+            if (!name.empty() && pick(rng) < 60) name[std::uniform_int_distribution<size_t>(0, name.size() - 1)(rng)] = 'x';
+            if (pick(rng) < 20) name += " Ltd";
+        } else {
+            for (int w = words(rng); w > 0; --w) name += std::string(name.empty() ? "" : " ") + kWords[word(rng)];
+        }
+        names.push_back(name);
+        csv += "V" + std::to_string(k) + "," + name + "\n";
+    }
+    return csv;
+}
+
+TEST(Bounds, GroupedJoinGivesTheSameResultAsComparingAllPairs) {
+    std::mt19937 rng(2);
+    for (size_t n : {60u, 400u}) {
+        Inputs run = mapped(generatedMaster(rng, n));
+        const AuditResult fast = analyzeVendors(run.tables, run.choices);
+        const AuditResult reference = analyzeVendorsWith(run.tables, run.choices, {}, matchNamesAllPairs);
+        EXPECT_EQ(fast, reference) << n;
+
+        // The issue-table order is the order in which rows first appear in the all-pairs scan.
+        const auto& vendors = **run.tables.find("vendors");
+        std::vector<std::string> keys;
+        for (size_t r = 0; r < vendors.rowCount(); ++r) keys.push_back(nameKey(vendors.cell(r, 1)));
+        std::vector<std::string> expected;
+        std::vector<bool> seen(keys.size());
+        for (const auto& p : lookalikePairsAllPairs(keys))
+            for (uint32_t row : {p.i, p.j})
+                if (!seen[row]) {
+                    seen[row] = true;
+                    expected.push_back("V" + std::to_string(row) + " " + std::string(vendors.cell(row, 1)));
+                }
+        std::vector<std::string> shown;
+        for (const auto& row : fast.tables[0].rows) shown.push_back(row[0]);
+        EXPECT_EQ(shown, expected) << n;
+    }
+}
+
+} // namespace
+} // namespace corvanel::audit
