@@ -1,0 +1,81 @@
+#include "l10n/display_texts.hpp"
+
+namespace corvanel::l10n {
+namespace {
+
+using namespace text;
+
+// Texts that the core produces are written out here as well: the core does not depend on this list,
+// so a test compares the two.
+constexpr DisplayText kTexts[] = {
+    // Tool descriptor: intro, inputs, fields, run button
+    {"Clean your vendor list and catch fraud signals", "home screen heading"},
+    {"Load your vendor master. Duplicate vendors, shared bank accounts and tax IDs, missing details and personal "
+     "email addresses are flagged. Add an employee list to catch vendors that share an employee's bank account, "
+     "phone or address.",
+     "home screen introduction"},
+    {"Vendor master", "label of the first input file"},
+    {"CSV or XLSX: name, tax ID, bank account, address, phone, email", "hint under the vendor master input"},
+    {"Employee list", "label of the second input file"},
+    {"Optional: name, bank account, phone, address", "hint under the employee list input"},
+    {"Vendor name", "column drop-down label"},
+    {"Vendor ID", "column drop-down label"},
+    {"Tax ID", "column drop-down label"},
+    {"Bank account", "column drop-down label"},
+    {"Address", "column drop-down label"},
+    {"Phone", "column drop-down label"},
+    {"Email", "column drop-down label"},
+    {"Audit vendors", "run button"},
+    // Home screen
+    {kOptional, "after the employee list label"},
+    {kChooseFile, "input card button, no file loaded"},
+    {kReplaceFile, "input card button, file loaded"},
+    {kPrivacy, "privacy line under the run button"},
+    // Progress phases reported by the audit while it runs, shown with the progress bar
+    {"Checking shared details", "progress phase"},
+    {"Comparing vendor names", "progress phase"},
+    {"Checking missing details", "progress phase"},
+    // Header
+    {kSample, "header button that loads the sample files"},
+    {kLoadSample, "the same action in the \"More\" menu"},
+    {kStartOver, "header button that clears everything"},
+    {kMore, "tooltip of the overflow menu"},
+    {kLanguage, "tooltip of the language menu"},
+    // Results view
+    {kNoResultsTitle, "results pane before a run"},
+    {kNoResultsHint, "results pane before a run; quotes the header button \"Sample\""},
+    {"Vendors", "metric: number of vendors"},
+    {"With issues", "metric: vendors with at least one issue"},
+    {"High risk", "metric: vendors with a high-risk issue"},
+    {"Clean", "metric: share of vendors without issues, a percentage"},
+    {kFindings, "results section heading"},
+    {"{n} vendors share one tax ID", "finding title; {n} is a count of two or more"},
+    {"{n} vendors share one bank account", "finding title; {n} is a count of two or more"},
+    {"{n} vendors share one phone", "finding title; {n} is a count of two or more"},
+    {"{n} vendors share one address", "finding title; {n} is a count of two or more"},
+    {"{n} vendors share one email", "finding title; {n} is a count of two or more"},
+    {"Possible duplicate vendor", "finding title"},
+    {"Vendors with issues", "issue table title"},
+    {kSearchRows, "search box hint above the issue table"},
+    {"Vendor", "issue table column"},
+    {"Issues", "issue table column: number of issues"},
+    {"Details", "issue table column: the issues"},
+    // Update check
+    {kUpdate, "header button when a newer version exists"},
+    {kUpdateAvailable, "update dialog title"},
+    {kUpdateBody, "update dialog text; {v} is the new version, {cur} the installed one"},
+    {kLater, "update dialog button"},
+    {kDownloadUpdate, "update dialog button"},
+};
+
+} // namespace
+
+std::span<const DisplayText> displayTexts() { return kTexts; }
+
+bool isDisplayText(std::string_view english) {
+    for (const auto& t : kTexts)
+        if (t.english == english) return true;
+    return false;
+}
+
+} // namespace corvanel::l10n
