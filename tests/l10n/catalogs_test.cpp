@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
-#include <regex>
+#include <cctype>
 #include <set>
 #include <sstream>
 
@@ -25,11 +25,14 @@ std::string readAsset(std::string_view code) {
     return s.str();
 }
 
+// Every "{name}" with a name of ASCII letters.
 std::multiset<std::string> placeholders(const std::string& text) {
-    static const std::regex pattern(R"(\{[A-Za-z]+\})");
     std::multiset<std::string> found;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern); it != std::sregex_iterator(); ++it)
-        found.insert(it->str());
+    for (size_t open = text.find('{'); open != std::string::npos; open = text.find('{', open + 1)) {
+        size_t end = open + 1;
+        while (end < text.size() && std::isalpha(static_cast<unsigned char>(text[end]))) ++end;
+        if (end > open + 1 && end < text.size() && text[end] == '}') found.insert(text.substr(open, end - open + 1));
+    }
     return found;
 }
 
