@@ -15,7 +15,8 @@ namespace {
 // Sets an environment variable for one scope.
 class ScopedEnv {
 public:
-    ScopedEnv(const char* name, const QByteArray& value) : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name)) {
+    ScopedEnv(const char* name, const QByteArray& value)
+        : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name)) {
         qputenv(name, value);
     }
     ~ScopedEnv() { had_ ? qputenv(name_, old_) : qunsetenv(name_); }
@@ -37,7 +38,9 @@ TEST(SystemTheme, EnvironmentOverrideFixesTheSetting) {
         QByteArray value;
         std::optional<bool> dark;
     };
-    const Case cases[] = {{"dark", true}, {"light", false}, {"Dark", std::nullopt}, {"", std::nullopt}, {"1", std::nullopt}};
+    const Case cases[] = {
+        {"dark", true}, {"light", false}, {"Dark", std::nullopt}, {"", std::nullopt}, {"1", std::nullopt},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value.toStdString());
         EXPECT_EQ(darkFromOverride(c.value), c.dark);
@@ -116,8 +119,8 @@ protected:
             GTEST_SKIP() << "needs a private session bus: run tests/services/dbus_session_tests.sh";
         }
         ASSERT_TRUE(portalBus.isConnected());
-        ASSERT_TRUE(portalBus.registerObject("/org/freedesktop/portal/desktop", &portal,
-                                             QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals));
+        const auto exported = QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals;
+        ASSERT_TRUE(portalBus.registerObject("/org/freedesktop/portal/desktop", &portal, exported));
         ASSERT_TRUE(portalBus.registerService("org.freedesktop.portal.Desktop"));
     }
     void TearDown() override {

@@ -77,8 +77,8 @@ protected:
         ASSERT_TRUE(server->isListening());
     }
 
-    // Runs one check against the server and waits for its end (at most `waitMs`).
-    static void runCheck(UpdateChecker& checker, int waitMs = 3000) {
+    // Runs one check against the server and waits for its end, which the time limit bounds.
+    static void runCheck(UpdateChecker& checker, int waitMs = UpdateChecker::timeLimitMs + 3000) {
         checker.start();
         ASSERT_TRUE(QTest::qWaitFor([&] { return checker.finished(); }, waitMs));
     }
@@ -130,7 +130,7 @@ TEST_F(UpdateCheckerTest, SendsOneRequestHoweverOftenStarted) {
     checker.setDownloadBaseAddress(server->baseAddress());
     checker.start();
     checker.start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return checker.finished(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return checker.finished(); }, UpdateChecker::timeLimitMs + 3000));
     checker.start();
     QTest::qWait(200);  // room for a second request, should one be sent
     EXPECT_EQ(server->connections, 1);
@@ -150,7 +150,7 @@ TEST_F(UpdateCheckerTest, ASilentServerEndsTheCheckAfterSixSeconds) {
     checker.setDownloadBaseAddress(server->baseAddress());
     QElapsedTimer clock;
     clock.start();
-    runCheck(checker, 10000);
+    runCheck(checker);
     EXPECT_GE(clock.elapsed(), UpdateChecker::timeLimitMs - 100);
     EXPECT_EQ(server->requests, 1);
     EXPECT_FALSE(checker.available());

@@ -68,7 +68,10 @@ UpdateChecker::UpdateChecker(QObject* parent)
     if (base_.isEmpty()) base_ = defaultDownloadBaseAddress();
 }
 
-UpdateChecker::~UpdateChecker() = default;
+UpdateChecker::~UpdateChecker() {
+    // The reply dies with the network manager after this object is gone; it must not call back.
+    if (reply_) reply_->disconnect(this);
+}
 
 UpdateChecker* UpdateChecker::shared() {
     static QPointer<UpdateChecker> instance;
