@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the services tests that need a D-Bus session on a private one, in a throw-away home folder:
-# the store failing quietly on a bus without a running keyring, the desktop portal's light/dark
+# the store failing quietly where no keyring is unlocked, the desktop portal's light/dark
 # setting (a fake portal owned by the test), and a store round trip through GNOME Keyring.
 # Usage: dbus_session_tests.sh SERVICES_TESTS_BINARY. Exit code 77 (skipped) without dbus-run-session.
 set -euo pipefail
@@ -15,6 +15,8 @@ trap 'rm -rf "$home"' EXIT
 mkdir -m 700 "$home/run"
 export HOME=$home XDG_RUNTIME_DIR=$home/run XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config
 export QT_QPA_PLATFORM=offscreen
+# Without a display the keyring's unlock prompt fails at once instead of waiting for a user.
+unset DISPLAY WAYLAND_DISPLAY
 
 dbus-run-session -- env CORVANEL_DBUS_SESSION_TEST=1 "$bin" \
   --gtest_filter='KeychainStoreWithoutService.*:SystemThemePortal.*'

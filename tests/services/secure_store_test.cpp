@@ -40,8 +40,8 @@ void writeInto(SecureStore& store, const std::string& key, const std::string& va
     answers.writeReturned = true;
 }
 
-// No reachable store (ctest runs this without a session bus; dbus_session_tests.sh runs it again on
-// a bus without a secrets service): both operations fail quietly and at once instead of hanging.
+// No usable store (ctest runs this without a session bus; dbus_session_tests.sh runs it again on a
+// bus where the keyring starts but cannot be unlocked): both operations fail quietly and at once.
 TEST(KeychainStoreWithoutService, FailsQuietlyAndQuickly) {
     if (qEnvironmentVariableIsSet("CORVANEL_KEYRING_TEST")) GTEST_SKIP() << "a keyring is running";
     KeychainStore store;
