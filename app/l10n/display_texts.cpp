@@ -55,6 +55,8 @@ constexpr DisplayText kTexts[] = {
     {"{n} vendors share one address", "finding title; {n} is a count of two or more"},
     {"{n} vendors share one email", "finding title; {n} is a count of two or more"},
     {"Possible duplicate vendor", "finding title"},
+    {"\u2026 and {n} more pairs of look-alike names",
+     "detail of the last duplicate finding when there are too many to list; {n} is a count such as 9,980"},
     {"Vendors with issues", "issue table title"},
     {kSearchRows, "search box hint above the issue table"},
     {"Vendor", "issue table column"},

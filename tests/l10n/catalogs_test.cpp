@@ -157,5 +157,19 @@ TEST(DisplayTexts, CoverWhatAnAuditShows) {
     EXPECT_EQ(titles.size(), 6u);  // five shared-identifier titles and the duplicate title
 }
 
+// Past the cap on duplicate findings the last detail counts the rest; the results view translates it.
+TEST(DisplayTexts, CoverTheCountOfUnlistedLookalikePairs) {
+    std::string vendors = "id,name";
+    for (int i = 0; i < 460; ++i) vendors += "\nV-" + std::to_string(i) + ",Acme Trading";  // 105,570 pairs
+    TableMap tables;
+    tables.set("vendors", testing::table(vendors));
+    ColumnChoices choices;
+    choices.set("name", "name");
+    const AuditResult r = audit::analyzeVendors(tables, choices);
+    ASSERT_GT(r.findings.size(), audit::kMaxLookalikeFindings);
+    const std::string& detail = r.findings.back().detail;
+    EXPECT_TRUE(isDisplayText(numberKey(detail).value_or(detail))) << detail;
+}
+
 } // namespace
 } // namespace corvanel::l10n
