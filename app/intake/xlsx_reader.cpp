@@ -1,10 +1,108 @@
 #include "intake/xlsx_reader.hpp"
 
-namespace corvanel::intake {
+#include "intake/sheet_reader.hpp"
+#include "intake/xlsx_values.hpp"
+#include "intake/xml_part.hpp"
+#include "intake/zip_package.hpp"
 
-// Placeholder until the workbook reader lands: every workbook is refused as not readable.
-XlsxRecords readXlsxRecords(std::shared_ptr<const std::string>) {
-    throw TableReadError("This XLSX file is not a valid ZIP-based workbook.");
+#include <set>
+
+namespace corvanel::intake {
+namespace {
+
+struct WorkbookInfo {
+    std::string sheetName = "Sheet1";
+    std::string relationshipId;
+    bool date1904 = false;
+};
+
+bool isIdAttribute(std::string_view name) {
+    return name == "id" || name.ends_with(":id") || localName(name) == "id";
+}
+
+WorkbookInfo readWorkbook(XlsxPackage& package) {
+    const auto doc = parseXmlPart(package.requirePart("xl/workbook.xml"), "workbook metadata");
+    const pugi::xml_node sheet = firstElement(doc->document, "sheet");
+    if (!sheet) throw TableReadError("No worksheet was found in this XLSX file.");
+    WorkbookInfo info;
+    if (const pugi::xml_attribute name = sheet.attribute("name")) info.sheetName = name.value();
+    for (const pugi::xml_attribute a : sheet.attributes()) {
+        if (isIdAttribute(a.name())) {
+            info.relationshipId = a.value();
+            break;
+        }
+    }
+    if (const pugi::xml_node pr = firstElement(doc->document, "workbookPr")) {
+        if (const pugi::xml_attribute flag = pr.attribute("date1904")) {
+            std::string value = flag.value();
+            for (char& c : value)
+                if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            info.date1904 = value == "1" || value == "true";
+        }
+    }
+    return info;
+}
+
+std::string worksheetPath(XlsxPackage& package, const std::string& relationshipId) {
+    std::string path = "xl/worksheets/sheet1.xml";
+    auto rels = package.readPart("xl/_rels/workbook.xml.rels");
+    if (!rels || relationshipId.empty()) return path;
+    const auto doc = parseXmlPart(std::move(*rels), "workbook relationships");
+    forEachElement(doc->document, "Relationship", [&](pugi::xml_node rel) {
+        const pugi::xml_attribute id = rel.attribute("Id");
+        if (!id || relationshipId != id.value()) return true;
+        const pugi::xml_attribute target = rel.attribute("Target");
+        if (target && *target.value() != '\0') path = resolveSheetTarget(target.value());
+        return false;
+    });
+    return path;
+}
+
+std::vector<bool> readDateStyles(XlsxPackage& package) {
+    auto styles = package.readPart("xl/styles.xml");
+    if (!styles) return {};
+    const auto doc = parseXmlPart(std::move(*styles), "styles");
+    std::set<long> customDateFormats;
+    forEachElement(doc->document, "numFmt", [&](pugi::xml_node format) {
+        const pugi::xml_attribute id = format.attribute("numFmtId");
+        const auto number = id ? parseDecimal(id.value()) : std::nullopt;
+        if (number && isDateFormatCode(format.attribute("formatCode").value())) customDateFormats.insert(*number);
+        return true;
+    });
+    std::vector<bool> dateStyles;
+    const pugi::xml_node cellXfs = firstElement(doc->document, "cellXfs");
+    if (!cellXfs) return dateStyles;
+    forEachElement(cellXfs, "xf", [&](pugi::xml_node xf) {
+        const pugi::xml_attribute id = xf.attribute("numFmtId");
+        const auto number = id ? parseDecimal(id.value()) : std::nullopt;
+        dateStyles.push_back(number && (isBuiltInDateFormat(*number) || customDateFormats.contains(*number)));
+        return true;
+    });
+    return dateStyles;
+}
+
+} // namespace
+
+std::string resolveSheetTarget(std::string_view target) {
+    if (target.starts_with('/')) return normalizeEntryName(target);
+    return normalizeEntryName("xl/" + std::string(target));
+}
+
+XlsxRecords readXlsxRecords(std::shared_ptr<const std::string> bytes) {
+    XlsxPackage package(*bytes);
+    const WorkbookInfo workbook = readWorkbook(package);
+    const std::string sheetPath = worksheetPath(package, workbook.relationshipId);
+
+    XlsxRecords result;
+    result.sheetName = workbook.sheetName;
+    SheetContext context;
+    context.date1904 = workbook.date1904;
+    if (auto strings = package.readPart("xl/sharedStrings.xml"))
+        context.sharedStrings = readSharedStrings(prepareXmlText(std::move(*strings)), *result.records.pool);
+    context.dateStyles = readDateStyles(package);
+
+    readRows(prepareXmlText(package.requirePart(sheetPath)), context, result.records);
+    return result;
 }
 
 } // namespace corvanel::intake

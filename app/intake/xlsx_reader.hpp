@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace corvanel::intake {
 
@@ -12,7 +13,14 @@ struct XlsxRecords {
     std::string sheetName;
 };
 
-// Cells may point into `bytes` or into the records' pool. Throws TableReadError.
+// Opens the package, reads the workbook, its relationships, shared strings and date styles, and
+// the rows of the first worksheet. Cells point into the records' pool, which keeps the decoded
+// worksheet and shared strings alive (a shared string is never copied per cell). Throws
+// TableReadError with the exact message of the first failure.
 XlsxRecords readXlsxRecords(std::shared_ptr<const std::string> bytes);
+
+// The package entry a relationship target names: absolute targets as they are, others relative
+// to the folder xl, both normalised.
+std::string resolveSheetTarget(std::string_view target);
 
 } // namespace corvanel::intake

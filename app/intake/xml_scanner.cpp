@@ -1,0 +1,194 @@
+#include "intake/xml_scanner.hpp"
+
+#include "text/decode.hpp"
+
+#include <array>
+#include <cstring>
+
+namespace corvanel::intake {
+namespace {
+
+enum CharClass : uint8_t { kNameStart = 1, kName = 2, kSpace = 4, kBadInValue = 8 };
+
+constexpr std::array<uint8_t, 256> makeClasses() {
+    std::array<uint8_t, 256> t{};
+    for (int c = 'a'; c <= 'z'; ++c) t[c] |= kNameStart | kName;
+    for (int c = 'A'; c <= 'Z'; ++c) t[c] |= kNameStart | kName;
+    for (int c = '0'; c <= '9'; ++c) t[c] |= kName;
+    t['_'] |= kNameStart | kName;
+    t[':'] |= kName;
+    t['.'] |= kName;
+    t['-'] |= kName;
+    for (int c : {' ', '\t', '\n', '\r'}) t[c] |= kSpace;
+    for (int c : {'&', '<', '\t', '\n', '\r'}) t[c] |= kBadInValue;
+    return t;
+}
+constexpr std::array<uint8_t, 256> kClasses = makeClasses();
+
+inline bool is(char c, uint8_t cls) { return (kClasses[static_cast<unsigned char>(c)] & cls) != 0; }
+
+bool isSpaceOnly(std::string_view s) {
+    for (char c : s)
+        if (!is(c, kSpace)) return false;
+    return true;
+}
+
+} // namespace
+
+XmlScanner::XmlScanner(std::string_view text) : begin_(text.data()), pos_(text.data()), end_(text.data() + text.size()) {}
+
+std::optional<std::string_view> XmlScanner::attribute(std::string_view qualifiedName) const {
+    for (const auto& [n, v] : attributes_)
+        if (n == qualifiedName) return v;
+    return std::nullopt;
+}
+
+bool XmlScanner::readName(std::string_view& out) {
+    const char* start = pos_;
+    if (pos_ == end_ || !is(*pos_, kNameStart)) return false;
+    ++pos_;
+    while (pos_ < end_ && is(*pos_, kName)) ++pos_;
+    out = {start, static_cast<size_t>(pos_ - start)};
+    return true;
+}
+
+XmlScanner::Token XmlScanner::next() {
+    if (pendingEnd_) {
+        pendingEnd_ = false;
+        name_ = open_.back();
+        open_.pop_back();
+        return Token::endTag;
+    }
+    for (;;) {
+        if (pos_ == end_) return open_.empty() && rootSeen_ ? Token::end : Token::unsupported;
+        if (*pos_ != '<') {
+            const void* lt = std::memchr(pos_, '<', end_ - pos_);
+            const char* stop = lt ? static_cast<const char*>(lt) : end_;
+            text_ = {pos_, static_cast<size_t>(stop - pos_)};
+            pos_ = stop;
+            if (!open_.empty()) return Token::text;
+            if (!isSpaceOnly(text_)) return Token::unsupported;
+            continue;
+        }
+        if (end_ - pos_ < 2) return Token::unsupported;
+        const char c = pos_[1];
+        if (c == '/') return endTag();
+        if (c == '!') {
+            if (std::string_view(pos_, end_ - pos_).substr(0, 4) != "<!--") return Token::unsupported;
+            const size_t close = std::string_view(pos_ + 4, end_ - pos_ - 4).find("-->");
+            if (close == std::string_view::npos) return Token::unsupported;
+            pos_ += 4 + close + 3;
+            continue;
+        }
+        if (c == '?') {
+            // Only the XML declaration, and only where it belongs: at the very start.
+            const std::string_view rest(pos_, end_ - pos_);
+            if (pos_ != begin_ || rest.size() < 6 || rest.substr(0, 5) != "<?xml" || !is(rest[5], kSpace))
+                return Token::unsupported;
+            const size_t close = rest.find("?>");
+            if (close == std::string_view::npos) return Token::unsupported;
+            pos_ += close + 2;
+            continue;
+        }
+        return startTag();
+    }
+}
+
+XmlScanner::Token XmlScanner::startTag() {
+    if (rootSeen_ && open_.empty()) return Token::unsupported;  // a second root element
+    ++pos_;
+    if (!readName(name_)) return Token::unsupported;
+    attributes_.clear();
+    for (;;) {
+        const char* beforeSpace = pos_;
+        while (pos_ < end_ && is(*pos_, kSpace)) ++pos_;
+        if (pos_ == end_) return Token::unsupported;
+        if (*pos_ == '>' || *pos_ == '/') break;
+        if (pos_ == beforeSpace) return Token::unsupported;  // attributes are separated by space
+        std::string_view attrName;
+        if (!readName(attrName)) return Token::unsupported;
+        if (end_ - pos_ < 2 || *pos_ != '=' || (pos_[1] != '"' && pos_[1] != '\'')) return Token::unsupported;
+        const char quote = pos_[1];
+        pos_ += 2;
+        const void* close = std::memchr(pos_, quote, end_ - pos_);
+        if (!close) return Token::unsupported;
+        const std::string_view value(pos_, static_cast<const char*>(close) - pos_);
+        for (char v : value)
+            if (is(v, kBadInValue)) return Token::unsupported;
+        attributes_.emplace_back(attrName, value);
+        pos_ = static_cast<const char*>(close) + 1;
+    }
+    if (*pos_ == '/') {
+        if (end_ - pos_ < 2 || pos_[1] != '>') return Token::unsupported;
+        pos_ += 2;
+        pendingEnd_ = true;
+    } else {
+        ++pos_;
+    }
+    open_.push_back(name_);
+    rootSeen_ = true;
+    return Token::startTag;
+}
+
+XmlScanner::Token XmlScanner::endTag() {
+    pos_ += 2;
+    std::string_view closing;
+    if (!readName(closing)) return Token::unsupported;
+    while (pos_ < end_ && is(*pos_, kSpace)) ++pos_;
+    if (pos_ == end_ || *pos_ != '>') return Token::unsupported;
+    ++pos_;
+    if (open_.empty() || open_.back() != closing) return Token::unsupported;
+    open_.pop_back();
+    name_ = closing;
+    return Token::endTag;
+}
+
+bool needsXmlDecoding(std::string_view raw) {
+    return std::memchr(raw.data(), '&', raw.size()) != nullptr || std::memchr(raw.data(), '\r', raw.size()) != nullptr;
+}
+
+bool decodeXmlText(std::string_view raw, std::string& out) {
+    for (size_t i = 0; i < raw.size();) {
+        const char c = raw[i];
+        if (c == '\r') {
+            out += '\n';
+            i += (i + 1 < raw.size() && raw[i + 1] == '\n') ? 2 : 1;
+            continue;
+        }
+        if (c != '&') {
+            out += c;
+            ++i;
+            continue;
+        }
+        const size_t semi = raw.find(';', i);
+        if (semi == std::string_view::npos) return false;
+        const std::string_view ref = raw.substr(i + 1, semi - i - 1);
+        i = semi + 1;
+        if (ref == "lt") out += '<';
+        else if (ref == "gt") out += '>';
+        else if (ref == "amp") out += '&';
+        else if (ref == "quot") out += '"';
+        else if (ref == "apos") out += '\'';
+        else if (ref.size() >= 2 && ref[0] == '#') {
+            const bool hex = ref[1] == 'x';
+            const std::string_view digits = ref.substr(hex ? 2 : 1);
+            if (digits.empty() || digits.size() > 7) return false;
+            uint32_t cp = 0;
+            for (char d : digits) {
+                uint32_t v;
+                if (d >= '0' && d <= '9') v = d - '0';
+                else if (hex && d >= 'a' && d <= 'f') v = d - 'a' + 10;
+                else if (hex && d >= 'A' && d <= 'F') v = d - 'A' + 10;
+                else return false;
+                cp = cp * (hex ? 16 : 10) + v;
+            }
+            if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+            text::appendUtf8(out, cp);
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace corvanel::intake

@@ -1,0 +1,57 @@
+// A strict pull scanner for the plain shape of worksheet and shared-strings XML: elements,
+// attributes, text, comments and a leading XML declaration. Anything else (CDATA, processing
+// instructions, entity references other than the five predefined ones and character references,
+// unusual names or attribute values, a second root element, unbalanced tags) is reported as
+// `unsupported`, and the caller reads the part with the full parser instead. So whatever the
+// scanner accepts reads exactly as the document tree reads; it never copies the text it scans.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace corvanel::intake {
+
+class XmlScanner {
+public:
+    enum class Token { startTag, endTag, text, end, unsupported };
+
+    // `text` must be free of NUL bytes (the caller checks once) and outlive the scanner.
+    explicit XmlScanner(std::string_view text);
+
+    // The next token. A self-closing tag gives a startTag and then its endTag.
+    Token next();
+
+    // Qualified name of the current start or end tag.
+    std::string_view name() const { return name_; }
+    // Raw value of the first attribute of the current start tag with that qualified name. Values
+    // never need decoding: ones with '&', '<', tab, CR or LF make the tag unsupported.
+    std::optional<std::string_view> attribute(std::string_view qualifiedName) const;
+    // Raw bytes of the current text token; decode with decodeXmlText.
+    std::string_view text() const { return text_; }
+
+private:
+    Token startTag();
+    Token endTag();
+    bool readName(std::string_view& out);
+
+    const char* begin_;
+    const char* pos_;
+    const char* end_;
+    std::vector<std::string_view> open_;
+    std::vector<std::pair<std::string_view, std::string_view>> attributes_;
+    std::string_view name_, text_;
+    bool pendingEnd_ = false;
+    bool rootSeen_ = false;
+};
+
+// True when raw text needs decoding (an entity reference or a CR).
+bool needsXmlDecoding(std::string_view raw);
+
+// Appends raw text as the parser delivers it: predefined entities and character references
+// decoded, CR LF and lone CR read as LF. False for a reference the scanner does not take.
+bool decodeXmlText(std::string_view raw, std::string& out);
+
+} // namespace corvanel::intake
