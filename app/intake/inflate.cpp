@@ -239,7 +239,12 @@ private:
     void ensureRoom(size_t n) {
         if (n > cap_ - pos_) throw OutputLimitExceeded();
         if (buf_.capacity() - pos_ >= n + kCopySlack) return;
-        size_t want = std::max({buf_.capacity() * 2, pos_ + n + kCopySlack, size_t{32768}});
+        // Small outputs double; a large one that outgrows its size hint moves once to the whole
+        // cap, which costs address space only until the bytes are written.
+        constexpr size_t kDoublingLimit = 1 << 20;
+        const size_t want = buf_.capacity() < kDoublingLimit
+                                ? std::max({buf_.capacity() * 2, pos_ + n + kCopySlack, size_t{32768}})
+                                : cap_ + kMaxMatch + kCopySlack;
         buf_.reserve(std::min(want, cap_ + kMaxMatch + kCopySlack));
     }
     // The last output position at which the unchecked loop may still take a full step.

@@ -86,6 +86,18 @@ private:
     std::vector<uint32_t> codes_;
 };
 
+// A fixed-Huffman stream of n zero bytes, built without the n bytes themselves.
+inline std::string zeroStream(size_t n) {
+    BitWriter w;
+    FixedBlockWriter f(w);
+    f.header(true);
+    if (n > 0) f.literal(0), --n;
+    for (; n >= 258; n -= 258) f.match(285, 0, 0, 0, 0, 0);
+    for (; n > 0; --n) f.literal(0);
+    f.endOfBlock();
+    return w.finish();
+}
+
 // zlib's raw DEFLATE of `data`, optionally flushing every `flushEvery` bytes (full flushes add
 // empty stored blocks between Huffman blocks).
 inline std::string zlibDeflate(const std::string& data, int level, int strategy = Z_DEFAULT_STRATEGY,

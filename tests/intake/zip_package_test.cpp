@@ -121,29 +121,33 @@ TEST(XlsxPackage, DeclaredSizeLimits) {
 }
 
 TEST(XlsxPackage, InflatedSizeLimits) {
-    // An entry that lies about its size is still stopped at the limit as it inflates.
-    const std::string exact(kMaxEntryBytes, '\0');
-    ZipItem fits = deflated("fits", exact, 1);
-    fits.uncompressedSize = 10;
-    ZipItem over = deflated("over", exact + "!", 1);
-    over.uncompressedSize = 10;
-    const std::string a = buildZip({fits, over}).archive;
+    // Entries that understate their size are still stopped at the limit as they inflate.
+    auto zeros = [](const char* name, size_t n, int64_t declared) {
+        ZipItem it;
+        it.name = name, it.data = zeroStream(n), it.method = 8, it.uncompressedSize = declared;
+        return it;
+    };
+    const std::string a = buildZip({zeros("fits", kMaxEntryBytes, kMaxEntryBytes), zeros("over", kMaxEntryBytes + 1, kMaxEntryBytes - 20),
+                                    zeros("liar", kMaxEntryBytes + 1, 10)})
+                              .archive;
     XlsxPackage p(a);
     EXPECT_EQ(p.readPart("fits")->size(), kMaxEntryBytes);
-    try {
-        p.readPart("over");
-        ADD_FAILURE() << "no error";
-    } catch (const TableReadError& e) {
-        EXPECT_STREQ(e.what(), "An XLSX archive entry expands beyond the safe limit.");
+    for (const char* name : {"over", "liar"}) {
+        try {
+            p.readPart(name);
+            ADD_FAILURE() << "no error for " << name;
+        } catch (const TableReadError& e) {
+            EXPECT_STREQ(e.what(), "An XLSX archive entry expands beyond the safe limit.");
+        }
     }
 }
 
 TEST(XlsxPackage, ProducedTotalLimit) {
     // Four reads of a quarter of the total pass; one byte more fails.
     const size_t quarter = kMaxPackageBytes / 4;
-    ZipItem part = deflated("p", std::string(quarter, 'z'), 1);
-    ZipItem small = stored("s", "x");
-    const std::string a = buildZip({part, small}).archive;
+    ZipItem part;
+    part.name = "p", part.data = zeroStream(quarter), part.method = 8, part.uncompressedSize = static_cast<int64_t>(quarter);
+    const std::string a = buildZip({part, stored("s", "x")}).archive;
     XlsxPackage p(a);
     for (int i = 0; i < 4; ++i) ASSERT_EQ(p.readPart("p")->size(), quarter);
     try {
