@@ -463,7 +463,8 @@ private:
         if (distance > pos_) return -1;
         ensureRoom(length);
         char* out = buf_.data() + pos_;
-        for (size_t i = 0; i < length; ++i) out[i] = out[i - distance];
+        const char* from = out - distance;
+        for (size_t i = 0; i < length; ++i) out[i] = from[i];
         pos_ += length;
         return 0;
     }

@@ -107,7 +107,7 @@ std::string_view cellText(std::string_view type, bool hasValue, std::string_view
     return value;
 }
 
-bool hasNul(std::string_view text) { return std::memchr(text.data(), '\0', text.size()) != nullptr; }
+bool hasNul(std::string_view text) { return !text.empty() && std::memchr(text.data(), '\0', text.size()) != nullptr; }
 
 void keepAlive(TextPool& pool, XmlText text) {
     pool.keep(std::make_shared<ByteBuffer>(std::move(text.bytes)));

@@ -19,6 +19,7 @@ bool equalsIgnoringAsciiCase(const char* p, const char* upperWord, size_t n) {
 
 // "<!" is rare in workbook XML, so the scan jumps from one "!" to the next.
 bool hasDeclaration(std::string_view text) {
+    if (text.empty()) return false;
     const char* p = text.data();
     const char* end = p + text.size();
     while (const void* found = std::memchr(p, '!', end - p)) {

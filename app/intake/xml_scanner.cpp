@@ -144,6 +144,7 @@ XmlScanner::Token XmlScanner::endTag() {
 }
 
 bool needsXmlDecoding(std::string_view raw) {
+    if (raw.empty()) return false;
     return std::memchr(raw.data(), '&', raw.size()) != nullptr || std::memchr(raw.data(), '\r', raw.size()) != nullptr;
 }
 
