@@ -222,19 +222,29 @@ Severity rowSeverity(const std::vector<std::string>& issues) {
     return issues.size() == 1 ? Severity::low : Severity::medium;
 }
 
-IssueTable issueTable(const RunState& state) {
+// Consumes the issue lists: each row's texts are released as soon as its details are built, so the
+// texts of a large run are not held twice.
+IssueTable issueTable(RunState& state) {
     IssueTable table{"Vendors with issues", {"Vendor", "Issues", "Details"}, {}, {}};
     table.rows.reserve(state.flaggedOrder.size());
     table.rowSeverities.reserve(state.flaggedOrder.size());
     for (uint32_t r : state.flaggedOrder) {
-        const auto& issues = state.issues[r];
+        auto& issues = state.issues[r];
+        table.rowSeverities.push_back(rowSeverity(issues));
         std::string details;
-        for (size_t k = 0; k < issues.size(); ++k) {
-            if (k) details += "; ";
-            details += issues[k];
+        if (issues.size() == 1) {
+            details = std::move(issues[0]);
+        } else {
+            size_t bytes = 0;
+            for (const auto& issue : issues) bytes += issue.size() + 2;
+            details.reserve(bytes);
+            for (size_t k = 0; k < issues.size(); ++k) {
+                if (k) details += "; ";
+                details += issues[k];
+            }
         }
         table.rows.push_back({state.labels[r], std::to_string(issues.size()), std::move(details)});
-        table.rowSeverities.push_back(rowSeverity(issues));
+        std::vector<std::string>().swap(issues);
     }
     return table;
 }
