@@ -7,14 +7,15 @@ set -euo pipefail
 build=${1:?build directory}
 book=${2:-$build/vendors-200k.xlsx}
 runs=${3:-3}
-[ -f "$book" ] || python3 "$(dirname "$0")/make_big_xlsx.py" "$book"
+[ -f "$book" ] || "$py" "$(dirname "$0")/make_big_xlsx.py" "$book"
+py=/usr/bin/python3; [ -x "$py" ] || py=python3  # the Debian interpreter has python3-openpyxl
 report() { grep -E "Elapsed|Maximum resident|User time|System time" | sed 's/^\t//' | tr '\n' ';'; echo; }
 for i in $(seq "$runs"); do
   echo -n "corvanel read: "
   /usr/bin/time -v "$build/cli/corvanel" read "$book" 2>&1 >/dev/null | report
 done
 echo -n "openpyxl read-only (baseline): "
-/usr/bin/time -v python3 -c '
+/usr/bin/time -v "$py" -c '
 import sys, openpyxl
 wb = openpyxl.load_workbook(sys.argv[1], read_only=True)
 n = sum(1 for _ in wb.worksheets[0].iter_rows(values_only=True))
