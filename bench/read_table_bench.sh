@@ -7,8 +7,8 @@ set -euo pipefail
 build=${1:?build directory}
 book=${2:-$build/vendors-200k.xlsx}
 runs=${3:-3}
-[ -f "$book" ] || "$py" "$(dirname "$0")/make_big_xlsx.py" "$book"
 py=/usr/bin/python3; [ -x "$py" ] || py=python3  # the Debian interpreter has python3-openpyxl
+[ -f "$book" ] || "$py" "$(dirname "$0")/make_big_xlsx.py" "$book"
 report() { grep -E "Elapsed|Maximum resident|User time|System time" | sed 's/^\t//' | tr '\n' ';'; echo; }
 for i in $(seq "$runs"); do
   echo -n "corvanel read: "
