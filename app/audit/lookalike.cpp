@@ -297,10 +297,13 @@ public:
 
     // Per worker: scratch for one probe at a time.
     struct Scratch {
-        explicit Scratch(size_t names) : probeOf(names, 0), matched(names, 0), lastPart(names, 0) {}
-        std::vector<uint32_t> probeOf;   // which probe the two counters below belong to
-        std::vector<uint8_t> matched;    // parts of the candidate found in the probe
-        std::vector<uint8_t> lastPart;   // last part counted, so a part counts once
+        explicit Scratch(size_t names) : marks(names) {}
+        struct Mark {
+            uint32_t probe = 0;    // which probe the counters belong to
+            uint8_t matched = 0;   // parts of the candidate found in the probe
+            uint8_t lastPart = 0;  // last part counted, so a part counts once
+        };
+        std::vector<Mark> marks;  // one cache access per candidate
         std::array<uint64_t, 256> peq{};
     };
 
@@ -342,14 +345,11 @@ public:
                     for (; first != last; ++first) {
                         const uint32_t pr = *first;
                         if (pr >= ps) break;  // later names find this pair themselves
-                        if (scratch.probeOf[pr] != stamp) {
-                            scratch.probeOf[pr] = stamp;
-                            scratch.matched[pr] = 0;
-                            scratch.lastPart[pr] = UINT8_MAX;
-                        }
-                        if (scratch.lastPart[pr] == i) continue;
-                        scratch.lastPart[pr] = static_cast<uint8_t>(i);
-                        if (++scratch.matched[pr] == need) verify(pr);
+                        auto& mark = scratch.marks[pr];
+                        if (mark.probe != stamp) mark = {stamp, 0, UINT8_MAX};
+                        if (mark.lastPart == i) continue;
+                        mark.lastPart = static_cast<uint8_t>(i);
+                        if (++mark.matched == need) verify(pr);
                     }
                 }
             }
