@@ -158,12 +158,12 @@ const FixedTables& fixedTables() {
 
 // Worst-case margins of the unchecked loop: one step reads at most a 15-bit length code with 5
 // extra bits and a 15-bit distance code with 13 extra bits, and writes at most one 258-byte match,
-// copied in 8-byte words that may run 7 bytes past its end.
+// copied in words of up to 16 bytes that may run 15 bytes past its end.
 constexpr unsigned kMaxStepBits = 15 + 5 + 15 + 13;
 constexpr unsigned kRefillBits = 56;
 static_assert(kMaxStepBits <= kRefillBits, "one refill must cover a whole step");
 constexpr size_t kMaxMatch = 258;
-constexpr size_t kCopySlack = 8;
+constexpr size_t kCopySlack = 16;
 constexpr size_t kFastInputMargin = 8;  // one 64-bit load
 
 } // namespace
@@ -382,9 +382,10 @@ private:
             const uint32_t kind = kindOf(e);
             if (kind == kLiteral) {
                 *out++ = static_cast<uint8_t>(valueOf(e));
-                // A second literal often fits in the same refill.
-                e = litLen.lookup(bits);
-                if (kindOf(e) == kLiteral && left >= kMaxCodeLength) {
+                // More literals often fit in the same refill.
+                for (int more = 0; more < 2 && left >= kMaxCodeLength; ++more) {
+                    e = litLen.lookup(bits);
+                    if (kindOf(e) != kLiteral) break;
                     n = codeLength(e);
                     bits >>= n;
                     left -= n;
@@ -418,7 +419,13 @@ private:
             }
             const uint8_t* src = out - distance;
             uint8_t* const stop = out + length;
-            if (distance >= 8) {
+            if (distance >= 16) {
+                do {
+                    std::memcpy(out, src, 16);
+                    out += 16;
+                    src += 16;
+                } while (out < stop);
+            } else if (distance >= 8) {
                 do {
                     std::memcpy(out, src, 8);
                     out += 8;
