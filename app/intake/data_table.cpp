@@ -49,7 +49,8 @@ bool isBlankRecord(std::span<const std::string_view> record) {
 }
 } // namespace
 
-DataTable buildTable(const RecordList& records, std::string fileName, std::optional<std::string> sheetName) {
+DataTable buildTable(const RecordList& records, std::string fileName, std::optional<std::string> sheetName,
+                     size_t maxCells) {
     static const char* const kTooFew = "The file needs a header row and at least one data row.";
     size_t first = 0;
     while (first < records.size() && isBlankRecord(records[first])) ++first;
@@ -62,7 +63,10 @@ DataTable buildTable(const RecordList& records, std::string fileName, std::optio
     table.columns = makeColumnKeys(table.headers);
     const size_t width = table.columns.size();
 
-    table.cells_.reserve((records.size() - first - 1) * width);
+    size_t rows = 0;
+    for (size_t r = first + 1; r < records.size(); ++r) rows += isBlankRecord(records[r]) ? 0 : 1;
+    if (width != 0 && rows > maxCells / width) throw TableReadError(kTooManyCellsMessage);
+    table.cells_.reserve(rows * width);
     for (size_t r = first + 1; r < records.size(); ++r) {
         auto record = records[r];
         if (isBlankRecord(record)) continue;

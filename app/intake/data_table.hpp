@@ -20,6 +20,12 @@ public:
     std::string message() const { return what(); }
 };
 
+// Most cells (rows x columns) a table may hold. A short header-only file with a very wide header
+// row would otherwise pad every record to that width and exhaust memory: 200,000 rows x 160
+// columns still fit.
+inline constexpr size_t kMaxTableCells = 32'000'000;
+inline constexpr const char* kTooManyCellsMessage = "The file has more than 32000000 cells.";
+
 // Records as the readers produce them: lists of cell texts of varying length, untrimmed.
 // Cells are views into `pool` (or into memory the pool keeps alive).
 struct RecordList {
@@ -70,7 +76,7 @@ public:
     TableRow row(size_t index) const { return TableRow(*this, index); }
 
 private:
-    friend DataTable buildTable(const RecordList&, std::string, std::optional<std::string>);
+    friend DataTable buildTable(const RecordList&, std::string, std::optional<std::string>, size_t);
     std::shared_ptr<const TextPool> pool_;
     std::vector<std::string_view> cells_;
 };
@@ -83,7 +89,9 @@ std::string normalizeKey(std::string_view text);
 std::vector<std::string> makeColumnKeys(const std::vector<std::string>& headers);
 
 // Header from record 0, rows from the non-blank later records (trimmed, padded with "", cut to the
-// header count). Throws TableReadError when fewer than two non-blank records remain.
-DataTable buildTable(const RecordList& records, std::string fileName, std::optional<std::string> sheetName);
+// header count). Throws TableReadError when fewer than two non-blank records remain, or when the
+// table would hold more than maxCells cells (checked before any row is built).
+DataTable buildTable(const RecordList& records, std::string fileName, std::optional<std::string> sheetName,
+                     size_t maxCells = kMaxTableCells);
 
 } // namespace corvanel::intake

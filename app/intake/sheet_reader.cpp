@@ -45,6 +45,9 @@ public:
             }
         }
         if (!keptNonBlank) records_.cells.push_back(nonBlank->second);  // still a record, as in the file
+        // Rows are padded to the header's width, so a wide header makes every row costly: stop as
+        // soon as the table could not be built anyway.
+        if (width_ != std::numeric_limits<size_t>::max() && records_.cells.size() > kMaxTableCells + width_) throw TableReadError(kTooManyCellsMessage);
         records_.endRecord();
         if (width_ == std::numeric_limits<size_t>::max()) width_ = length;
     }

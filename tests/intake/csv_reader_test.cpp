@@ -56,5 +56,17 @@ TEST(ParseCsv, AcceptsAHeaderAndTwoHundredThousandRowsButNotOneMore) {
     }
 }
 
+TEST(ReadTableCells, AWideHeaderOverShortRowsIsRefusedBeforePadding) {
+    // 40,000 columns over 801 one-cell rows would pad to 32,040,000 cells.
+    std::string text = "h" + std::string(39'999, ',') + "\n";
+    for (int i = 0; i < 801; ++i) text += "x\n";
+    try {
+        readTable(text, "wide.csv");
+        ADD_FAILURE() << "no error";
+    } catch (const TableReadError& e) {
+        EXPECT_STREQ(e.what(), kTooManyCellsMessage);
+    }
+}
+
 } // namespace
 } // namespace corvanel::intake

@@ -43,5 +43,16 @@ TEST(BuildTable, NeedsAHeaderAndOneDataRow) {
     }
 }
 
+TEST(BuildTable, CellBudgetCountsPaddedRowsTimesColumns) {
+    const RecordList recs = list({{"a", "b", "c"}, {"1"}, {"2"}, {" "}});
+    EXPECT_EQ(buildTable(recs, "f.csv", std::nullopt, 6).rowCount(), 2u);  // blank records do not count
+    try {
+        buildTable(recs, "f.csv", std::nullopt, 5);
+        ADD_FAILURE() << "no error";
+    } catch (const TableReadError& e) {
+        EXPECT_STREQ(e.what(), kTooManyCellsMessage);
+    }
+}
+
 } // namespace
 } // namespace corvanel::intake

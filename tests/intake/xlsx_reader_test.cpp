@@ -319,3 +319,15 @@ TEST(ReadTable, RowCapCountsTheHeader) {
         EXPECT_STREQ(e.what(), "The file has more than 200000 rows.");
     }
 }
+
+TEST(ReadTable, AWideHeaderCannotMakeEveryRowCostly) {
+    // A header cell at XFD would pad each of 1,954 one-cell rows to 16,384 cells (32,014,336).
+    std::string r = R"(<row><c r="A1"><v>h</v></c><c r="XFD1"><v>z</v></c></row>)";
+    for (int i = 0; i < 1954; ++i) r += "<row><c><v>x</v></c></row>";
+    try {
+        readTable(zip(defaultParts(r)), "w.xlsx");
+        ADD_FAILURE() << "no error";
+    } catch (const TableReadError& e) {
+        EXPECT_STREQ(e.what(), kTooManyCellsMessage);
+    }
+}
