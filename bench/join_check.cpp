@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
         const AuditResult result = audit::analyzeVendorsWith(tables, choices, {}, matcher);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         std::cout << what << ": " << seconds << " s\n";
-        return cli::dump(cli::auditJson(choices, result));
+        return cli::auditJsonText(choices, result);
     };
     const std::string fast = run(audit::matchNames, "grouped join");
     const std::string reference = run(audit::matchNamesAllPairs, "all pairs");

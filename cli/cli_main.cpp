@@ -83,7 +83,7 @@ int commandRead(const std::string& path, const std::string& jsonOut, std::ostrea
         }
     }();
     if (!jsonOut.empty()) {
-        writeOutput(jsonOut, dump(tableJson(table)), out);
+        writeOutput(jsonOut, tableJsonText(table), out);
     } else {
         printTableSummary(table, out);
     }
@@ -123,7 +123,7 @@ int commandAudit(const AuditOptions& options, std::ostream& out, std::ostream& e
     if (workspace.error()) throw UserFailure{*workspace.error()};
     const AuditResult& result = *workspace.result();
     if (!options.jsonOut.empty()) {
-        writeOutput(options.jsonOut, dump(auditJson(workspace.columnChoices(), result)), out);
+        writeOutput(options.jsonOut, auditJsonText(workspace.columnChoices(), result), out);
     } else {
         printResult(result, out);
     }

@@ -1,53 +1,187 @@
 #include "json_out.hpp"
 
+#include <nlohmann/json.hpp>
+
+#include <vector>
+
 namespace corvanel::cli {
+namespace {
 
-using nlohmann::ordered_json;
+// A pretty-printing JSON writer with the layout of nlohmann::json::dump(2). Containers learn whether
+// they are empty only when their first member arrives, so the line break is written then.
+class PrettyJson {
+public:
+    explicit PrettyJson(std::string& out) : out_(out) {}
 
-ordered_json tableJson(const intake::DataTable& table) {
-    ordered_json rows = ordered_json::array();
+    void beginObject() { open('{'); }
+    void endObject() { close('}'); }
+    void beginArray() { open('['); }
+    void endArray() { close(']'); }
+    void key(std::string_view k) {
+        member();
+        quoted(k);
+        out_ += ": ";
+        afterKey_ = true;
+    }
+    void string(std::string_view s) {
+        member();
+        quoted(s);
+    }
+    void null() {
+        member();
+        out_ += "null";
+    }
+    template <class T>
+    void optionalString(const std::optional<T>& s) {
+        if (s) {
+            string(*s);
+        } else {
+            null();
+        }
+    }
+    void stringArray(const std::vector<std::string>& items) {
+        beginArray();
+        for (const auto& s : items) string(s);
+        endArray();
+    }
+
+private:
+    void open(char c) {
+        member();
+        out_ += c;
+        empty_.push_back(true);
+    }
+    void close(char c) {
+        const bool wasEmpty = empty_.back();
+        empty_.pop_back();
+        if (!wasEmpty) newline();
+        out_ += c;
+    }
+    // Called before every value or key: a key's value follows on the same line; anything else starts
+    // a new, indented line after a comma when it is not the container's first member.
+    void member() {
+        if (afterKey_) {
+            afterKey_ = false;
+            return;
+        }
+        if (empty_.empty()) return;  // the top-level value
+        if (!empty_.back()) out_ += ',';
+        empty_.back() = false;
+        newline();
+    }
+    void newline() {
+        out_ += '\n';
+        out_.append(2 * empty_.size(), ' ');
+    }
+    void quoted(std::string_view s) {
+        // nlohmann's serializer does the escaping (and replaces ill-formed UTF-8) exactly as dump does.
+        out_ += nlohmann::json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    }
+
+    std::string& out_;
+    std::vector<bool> empty_;
+    bool afterKey_ = false;
+};
+
+} // namespace
+
+std::string tableJsonText(const intake::DataTable& table) {
+    std::string out;
+    PrettyJson j(out);
+    j.beginObject();
+    j.key("fileName");
+    j.string(table.fileName);
+    j.key("sheetName");
+    j.optionalString(table.sheetName);
+    j.key("headers");
+    j.stringArray(table.headers);
+    j.key("columns");
+    j.stringArray(table.columns);
+    j.key("rows");
+    j.beginArray();
     for (size_t r = 0; r < table.rowCount(); ++r) {
-        ordered_json row = ordered_json::array();
-        for (size_t c = 0; c < table.columnCount(); ++c) row.push_back(std::string(table.cell(r, c)));
-        rows.push_back(std::move(row));
+        j.beginArray();
+        for (size_t c = 0; c < table.columnCount(); ++c) j.string(table.cell(r, c));
+        j.endArray();
     }
-    return {
-        {"fileName", table.fileName},
-        {"sheetName", table.sheetName ? ordered_json(*table.sheetName) : ordered_json(nullptr)},
-        {"headers", table.headers},
-        {"columns", table.columns},
-        {"rows", std::move(rows)},
-    };
+    j.endArray();
+    j.endObject();
+    out += '\n';
+    return out;
 }
 
-ordered_json resultJson(const AuditResult& result) {
-    ordered_json metrics = ordered_json::array();
-    for (const auto& m : result.metrics)
-        metrics.push_back({{"label", m.label}, {"value", m.value}, {"tone", std::string(toneName(m.tone))}});
-    ordered_json findings = ordered_json::array();
-    for (const auto& f : result.findings)
-        findings.push_back({{"severity", std::string(severityName(f.severity))},
-                            {"title", f.title},
-                            {"detail", f.detail},
-                            {"amount", f.amount ? ordered_json(*f.amount) : ordered_json(nullptr)}});
-    ordered_json tables = ordered_json::array();
+std::string auditJsonText(const ColumnChoices& choices, const AuditResult& result) {
+    std::string out;
+    PrettyJson j(out);
+    j.beginObject();
+    j.key("columnChoices");
+    j.beginObject();
+    for (const auto& [field, key] : choices) {
+        j.key(field);
+        j.string(key);
+    }
+    j.endObject();
+    j.key("result");
+    j.beginObject();
+    j.key("metrics");
+    j.beginArray();
+    for (const auto& m : result.metrics) {
+        j.beginObject();
+        j.key("label");
+        j.string(m.label);
+        j.key("value");
+        j.string(m.value);
+        j.key("tone");
+        j.string(toneName(m.tone));
+        j.endObject();
+    }
+    j.endArray();
+    j.key("summary");
+    j.string(result.summary);
+    j.key("findings");
+    j.beginArray();
+    for (const auto& f : result.findings) {
+        j.beginObject();
+        j.key("severity");
+        j.string(severityName(f.severity));
+        j.key("title");
+        j.string(f.title);
+        j.key("detail");
+        j.string(f.detail);
+        j.key("amount");
+        j.optionalString(f.amount);
+        j.endObject();
+    }
+    j.endArray();
+    j.key("tables");
+    j.beginArray();
     for (const auto& t : result.tables) {
-        ordered_json severities = ordered_json::array();
-        for (const auto& s : t.rowSeverities)
-            severities.push_back(s ? ordered_json(std::string(severityName(*s))) : ordered_json(nullptr));
-        tables.push_back({{"title", t.title}, {"columns", t.columns}, {"rows", t.rows}, {"rowSeverities", severities}});
+        j.beginObject();
+        j.key("title");
+        j.string(t.title);
+        j.key("columns");
+        j.stringArray(t.columns);
+        j.key("rows");
+        j.beginArray();
+        for (const auto& row : t.rows) j.stringArray(row);
+        j.endArray();
+        j.key("rowSeverities");
+        j.beginArray();
+        for (const auto& s : t.rowSeverities) {
+            if (s) {
+                j.string(severityName(*s));
+            } else {
+                j.null();
+            }
+        }
+        j.endArray();
+        j.endObject();
     }
-    return {{"metrics", metrics}, {"summary", result.summary}, {"findings", findings}, {"tables", tables}};
-}
-
-ordered_json auditJson(const ColumnChoices& choices, const AuditResult& result) {
-    ordered_json columnChoices = ordered_json::object();
-    for (const auto& [field, key] : choices) columnChoices[field] = key;
-    return {{"columnChoices", columnChoices}, {"result", resultJson(result)}};
-}
-
-std::string dump(const ordered_json& value) {
-    return value.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    j.endArray();
+    j.endObject();
+    j.endObject();
+    out += '\n';
+    return out;
 }
 
 } // namespace corvanel::cli

@@ -1,17 +1,16 @@
-// JSON forms of tables and results for the command-line program.
+// JSON texts of tables and results for the command-line program. Written straight into one string
+// (no document tree), so a 200,000-row table or result costs its text once, not a tree of it too.
+// The layout equals nlohmann::json::dump(2): two-space indent, "[]"/"{}" for empty containers,
+// UTF-8 kept as is (ill-formed bytes replaced), a newline at the end.
 #pragma once
 #include "intake/data_table.hpp"
 #include "records/tool_descriptor.hpp"
 
-#include <nlohmann/json.hpp>
+#include <string>
 
 namespace corvanel::cli {
 
-nlohmann::ordered_json tableJson(const intake::DataTable& table);
-nlohmann::ordered_json resultJson(const AuditResult& result);
-nlohmann::ordered_json auditJson(const ColumnChoices& choices, const AuditResult& result);
-
-// Text of a JSON value as written to files: two-space indent, UTF-8 kept as is, newline at the end.
-std::string dump(const nlohmann::ordered_json& value);
+std::string tableJsonText(const intake::DataTable& table);
+std::string auditJsonText(const ColumnChoices& choices, const AuditResult& result);
 
 } // namespace corvanel::cli

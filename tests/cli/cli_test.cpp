@@ -1,4 +1,5 @@
 #include "cli_main.hpp"
+#include "json_out.hpp"
 #include "test_support.hpp"
 
 #include <gtest/gtest.h>
@@ -50,6 +51,21 @@ TEST(Cli, SampleAuditJsonIsTheReferenceOutput) {
     Outcome o = run({"audit", "--sample", "--json", "-"});
     EXPECT_EQ(o.code, 0) << o.err;
     EXPECT_EQ(o.out, testing::readFixture("sample-audit.json"));
+}
+
+TEST(Cli, JsonTextHasTheStandardPrettyLayout) {
+    // Empty containers, nulls, escapes and ill-formed bytes, laid out as nlohmann's dump(2) would.
+    AuditResult r;
+    r.summary = "quote \" tab \t bad \xFF";
+    r.findings.push_back({Severity::low, "t", "d", std::nullopt});
+    r.tables.push_back({"Empty", {}, {}, {}});
+    r.tables.push_back({"One", {"A"}, {{"x"}}, {std::nullopt}});
+    ColumnChoices choices;
+    const std::string text = auditJsonText(choices, r);
+    EXPECT_EQ(nlohmann::ordered_json::parse(text).dump(2) + "\n", text);
+    const auto table = testing::table("h\n\"a\"\"b\"");
+    const std::string tableText = tableJsonText(*table);
+    EXPECT_EQ(nlohmann::ordered_json::parse(tableText).dump(2) + "\n", tableText);
 }
 
 TEST(Cli, ReadGivesTheTableAsJson) {
