@@ -3,6 +3,7 @@
 #include "intake/intake.hpp"
 #include "json_out.hpp"
 #include "output_file.hpp"
+#include "outputs/outputs.hpp"
 #include "progress_line.hpp"
 #include "workspace/workspace_api.hpp"
 
@@ -96,6 +97,8 @@ struct AuditOptions {
     std::string staff;
     std::vector<std::string> columns;
     std::string jsonOut;
+    std::string csvOut;
+    std::string reportOut;
 };
 
 void loadInto(AuditWorkspace& workspace, const std::string& inputId, const std::string& path) {
@@ -122,11 +125,12 @@ int commandAudit(const AuditOptions& options, std::ostream& out, std::ostream& e
     }
     if (workspace.error()) throw UserFailure{*workspace.error()};
     const AuditResult& result = *workspace.result();
-    if (!options.jsonOut.empty()) {
-        writeOutput(options.jsonOut, auditJsonText(workspace.columnChoices(), result), out);
-    } else {
-        printResult(result, out);
-    }
+    if (!options.jsonOut.empty()) writeOutput(options.jsonOut, auditJsonText(workspace.columnChoices(), result), out);
+    if (!options.csvOut.empty())
+        writeOutput(options.csvOut, result.tables.empty() ? std::string() : outputs::csvFromTable(result.tables.front()), out);
+    if (!options.reportOut.empty()) writeOutput(options.reportOut, outputs::buildReportHtml(result), out);
+    // The readable summary would corrupt an output written to standard output.
+    if (options.jsonOut.empty() && options.csvOut != "-" && options.reportOut != "-") printResult(result, out);
     return 0;
 }
 
@@ -151,7 +155,6 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         ->option_text("OUT");
 
     AuditOptions options;
-    std::string csvOut, reportOut;
     auto* audit = app.add_subcommand("audit", "Audit a vendor master (and optionally an employee list)");
     auto* vendorsOpt = audit->add_option("VENDORS", options.vendors, "Vendor master file");
     auto* sampleOpt = audit->add_flag("--sample", options.sample, "Use the built-in sample files");
@@ -162,8 +165,8 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         ->allow_extra_args(false);
     audit->add_option("--json", options.jsonOut, "Write the result as JSON to OUT (\"-\" for standard output)")
         ->option_text("OUT");
-    audit->add_option("--csv", csvOut, "Write the issue table as CSV to OUT")->option_text("OUT");
-    audit->add_option("--report", reportOut, "Write the printable HTML report to OUT")->option_text("OUT");
+    audit->add_option("--csv", options.csvOut, "Write the issue table as CSV to OUT")->option_text("OUT");
+    audit->add_option("--report", options.reportOut, "Write the printable HTML report to OUT")->option_text("OUT");
 
     auto usage = [&](const std::string& message) {
         err << "corvanel: " << message << "\n\n" << app.help() << std::flush;
@@ -189,7 +192,6 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     try {
         if (*read) return commandRead(readPath, readJson, out);
         if (!options.sample && options.vendors.empty()) return usage("audit needs VENDORS or --sample");
-        if (!csvOut.empty() || !reportOut.empty()) return usage("--csv and --report are not available in this version");
         for (const auto& assignment : options.columns) {
             const auto field = assignment.substr(0, assignment.find('='));
             if (assignment.find('=') == std::string::npos || !isKnownField(field))

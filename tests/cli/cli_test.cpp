@@ -1,4 +1,4 @@
-#include "cli_main.hpp"
+#include "cli/cli_run.hpp"
 #include "json_out.hpp"
 #include "test_support.hpp"
 
@@ -13,22 +13,9 @@
 namespace corvanel::cli {
 namespace {
 
-struct Outcome {
-    int code;
-    std::string out, err;
-};
-
-Outcome run(std::vector<std::string> args) {
-    std::ostringstream out, err;
-    int code = runCli(args, out, err);
-    return {code, out.str(), err.str()};
-}
-
-std::string lastLine(const std::string& text) {
-    std::string t = text;
-    while (!t.empty() && t.back() == '\n') t.pop_back();
-    return t.substr(t.rfind('\n') == std::string::npos ? 0 : t.rfind('\n') + 1);
-}
+using Outcome = testing::CliOutcome;
+using testing::lastLine;
+constexpr auto run = testing::runCli;
 
 class TempDir {
 public:
