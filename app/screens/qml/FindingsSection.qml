@@ -1,0 +1,86 @@
+import QtQuick
+import Corvanel
+
+// Findings: severity chips with counts (a filter), then at most 300 findings.
+Column {
+    id: section
+    objectName: "findingsSection"
+    spacing: 12
+
+    Typo {
+        role: "titleMedium"
+        font.weight: Font.Bold
+        text: qsTr("Findings")
+    }
+
+    Flow {
+        width: parent.width
+        spacing: 8
+        Repeater {
+            model: Audit.chips
+            delegate: FilterChip {
+                required property string severity
+                required property string label
+                required property bool selected
+                objectName: "chip-" + severity
+                text: label
+                dotColor: Theme.severityColor(severity)
+                checked: selected
+                onClicked: Audit.toggleSeverity(severity)
+            }
+        }
+    }
+
+    Repeater {
+        objectName: "findingList"
+        model: Audit.findings
+        delegate: Card {
+            required property string severity
+            required property string title
+            required property string detail
+            objectName: "finding"
+            width: section.width
+            padding: 14
+            Item {
+                width: parent.width
+                height: texts.height
+                Rectangle {
+                    id: dot
+                    width: 10
+                    height: 10
+                    radius: 5
+                    y: 5
+                    anchors.left: parent.left
+                    color: Theme.severityColor(severity)
+                }
+                Column {
+                    id: texts
+                    anchors.left: dot.right
+                    anchors.leftMargin: 12
+                    anchors.right: parent.right
+                    spacing: 2
+                    Typo {
+                        width: parent.width
+                        font.weight: Font.DemiBold
+                        text: title
+                    }
+                    Typo {
+                        width: parent.width
+                        role: "bodySmall"
+                        color: Theme.onSurfaceVariant
+                        text: detail
+                    }
+                }
+            }
+        }
+    }
+
+    Typo {
+        objectName: "findingsNote"
+        visible: text !== ""
+        width: parent.width
+        role: "bodySmall"
+        color: Theme.onSurfaceVariant
+        text: Audit.findingsNote
+    }
+}

@@ -1,0 +1,160 @@
+import QtQuick
+import QtQuick.Templates as T
+import Corvanel
+
+// The shown issue table: its title (or a table drop-down), the search box, at most 200 rows.
+Column {
+    id: section
+    objectName: "issueTableSection"
+    spacing: 12
+    readonly property var widths: Audit.columnWidths
+    readonly property real tableWidth: {
+        let w = 0
+        for (let i = 0; i < widths.length; ++i) w += widths[i]
+        return Math.max(w, width)
+    }
+
+    Typo {
+        objectName: "tableTitle"
+        visible: Audit.tableChoices.length === 1
+        role: "titleMedium"
+        font.weight: Font.Bold
+        text: Audit.tableTitle
+    }
+    DropDown {
+        objectName: "tableChoice"
+        visible: Audit.tableChoices.length > 1
+        width: Math.min(parent.width, 360)
+        label: ""
+        model: Audit.tableChoices
+        currentIndex: Audit.tableIndex
+        Accessible.name: Audit.tableTitle
+        onActivated: function(index) {
+            Audit.selectTable(index)
+            currentIndex = Qt.binding(function() { return Audit.tableIndex })
+        }
+    }
+
+    // Created anew, empty, whenever the shown table changes.
+    Loader {
+        id: search
+        property string key: Audit.searchKey
+        width: Math.min(parent.width, 320)
+        sourceComponent: searchBox
+        onKeyChanged: { active = false; active = true }
+    }
+    Component {
+        id: searchBox
+        SearchField {
+            objectName: "searchBox"
+            placeholderText: qsTr("Search rows")
+            onTextChanged: Audit.setSearchQuery(text)
+        }
+    }
+
+    Rectangle {
+        width: parent.width
+        height: table.height + 2
+        radius: 10
+        color: Theme.surface
+        border.width: 1
+        border.color: Theme.alpha(Theme.outlineVariant, 0.6)
+        clip: true
+
+        Flickable {
+            id: table
+            objectName: "issueTable"
+            x: 1
+            y: 1
+            width: parent.width - 2
+            height: rowsColumn.height
+            contentWidth: section.tableWidth
+            contentHeight: height
+            flickableDirection: Flickable.HorizontalFlick
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+            T.ScrollBar.horizontal: ScrollBarThin {}
+            // Mirrored layouts begin at the right edge of a table wider than the pane.
+            onContentWidthChanged: if (LayoutMirroring.enabled) contentX = Math.max(0, contentWidth - width)
+
+            Column {
+                id: rowsColumn
+                width: section.tableWidth
+                Rectangle {
+                    width: parent.width
+                    height: 36
+                    color: Theme.surfaceContainerLow
+                    Row {
+                        anchors.fill: parent
+                        Repeater {
+                            model: Audit.columnTitles
+                            delegate: Text {
+                                required property int index
+                                required property string modelData
+                                width: section.widths[index] || 120
+                                height: 36
+                                leftPadding: 12
+                                rightPadding: 12
+                                verticalAlignment: Text.AlignVCenter
+                                text: modelData
+                                elide: Text.ElideRight
+                                font.family: Theme.fontFamily
+                                font.pixelSize: 13
+                                font.weight: Font.Bold
+                                color: Theme.onSurface
+                            }
+                        }
+                    }
+                }
+                Repeater {
+                    objectName: "tableRows"
+                    model: Audit.rows
+                    delegate: Rectangle {
+                        id: row
+                        required property var cells
+                        required property string severity
+                        objectName: "tableRow"
+                        width: rowsColumn.width
+                        height: Math.min(52, Math.max(32, cellsRow.height + 12))
+                        color: severity !== "" ? Theme.alpha(Theme.severityColor(severity), 0.08) : "transparent"
+                        Rectangle {
+                            width: parent.width
+                            height: 1
+                            color: Theme.alpha(Theme.outlineVariant, 0.6)
+                        }
+                        Row {
+                            id: cellsRow
+                            anchors.verticalCenter: parent.verticalCenter
+                            Repeater {
+                                model: row.cells
+                                delegate: Text {
+                                    required property int index
+                                    required property string modelData
+                                    width: section.widths[index] || 120
+                                    leftPadding: 12
+                                    rightPadding: 12
+                                    text: modelData
+                                    wrapMode: Text.Wrap
+                                    maximumLineCount: 2
+                                    elide: Text.ElideRight
+                                    font.family: Theme.fontFamily
+                                    font.pixelSize: 13
+                                    color: Theme.onSurface
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    Typo {
+        objectName: "rowsNote"
+        visible: text !== ""
+        width: parent.width
+        role: "bodySmall"
+        color: Theme.onSurfaceVariant
+        text: Audit.rowsNote
+    }
+}

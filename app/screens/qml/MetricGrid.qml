@@ -1,0 +1,45 @@
+import QtQuick
+import Corvanel
+
+// The headline metrics: 4 a row above 700 pixels (3 when the count is not a multiple of 4), else 2.
+Flow {
+    id: grid
+    readonly property int columns: Audit.metricColumns(width, Audit.metrics.count)
+    readonly property real cardWidth: (width - (columns - 1) * spacing) / columns
+    spacing: 8
+    Repeater {
+        model: Audit.metrics
+        delegate: Card {
+            required property string label
+            required property string value
+            required property string tone
+            objectName: "metric"
+            width: grid.cardWidth
+            padding: 14
+            Column {
+                width: parent.width
+                spacing: 4
+                Typo {
+                    width: parent.width
+                    role: "labelMedium"
+                    color: Theme.onSurfaceVariant
+                    text: label
+                    maximumLineCount: 2
+                    elide: Text.ElideRight
+                }
+                Text {
+                    width: parent.width
+                    height: 36
+                    text: value
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 30
+                    font.weight: Font.Bold
+                    fontSizeMode: Text.HorizontalFit
+                    minimumPixelSize: 10
+                    verticalAlignment: Text.AlignVCenter
+                    color: Theme.toneColor(tone)
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,49 @@
+import QtQuick
+import QtQuick.Controls
+import Corvanel
+
+// The root of the interface: theme background, text direction of the current language, the home
+// screen as the only page (the narrow layout pushes the results page on top), snack bars.
+Rectangle {
+    id: root
+    objectName: "appRoot"
+    readonly property bool wide: Audit.isWide(width)
+    color: Theme.background
+    LayoutMirroring.enabled: Lang.rightToLeft
+    LayoutMirroring.childrenInherit: true
+    Accessible.role: Accessible.Client
+    Accessible.name: "Corvanel – kelmora"
+
+    StackView {
+        id: stack
+        objectName: "pages"
+        anchors.fill: parent
+        initialItem: HomePage {
+            id: home
+            wide: root.wide
+        }
+    }
+
+    Component {
+        id: resultsPage
+        ResultsPage {
+            onBack: stack.pop()
+        }
+    }
+
+    SnackBar {
+        id: snack
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 16
+        z: 10
+    }
+
+    Connections {
+        target: Audit
+        function onNotice(message) { snack.show(message) }
+        function onOpenResultsPage() {
+            if (stack.depth === 1) stack.push(resultsPage)
+        }
+    }
+}

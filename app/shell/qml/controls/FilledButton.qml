@@ -1,0 +1,7 @@
+import QtQuick
+import Corvanel
+
+ButtonBase {
+    containerColor: Theme.primary
+    contentColor: Theme.onPrimary
+}

@@ -1,0 +1,8 @@
+import QtQuick
+import Corvanel
+
+ButtonBase {
+    borderColor: Theme.outline
+    contentColor: Theme.primary
+    labelWeight: Font.Medium
+}

@@ -1,0 +1,79 @@
+// Start-up of the application library and the objects it keeps for the life of the process.
+#pragma once
+#include "localization.hpp"
+#include "screens/file_dialogs.hpp"
+#include "workspace/job_runner.hpp"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+#include <memory>
+
+class QQmlEngine;
+class QQuickWindow;
+
+namespace corvanel {
+class AuditWorkspace;
+namespace screens {
+class WorkspaceModel;
+}
+} // namespace corvanel
+
+namespace corvanel::shell {
+
+class Theme;
+class ShellModel;
+
+// What start-up takes from the platform; tests hand in fakes.
+struct AppServices {
+    std::shared_ptr<screens::FileDialogs> dialogs;
+    std::shared_ptr<KeyValueStore> store;  // null: nothing is read or stored
+    QStringList locales;                    // the OS's preferred UI languages
+    // An object with a bool property "dark" and its notify signal (the OS light/dark setting);
+    // null keeps the light theme.
+    QObject* systemTheme = nullptr;
+    // An object with properties "available" (bool) and "latestVersion" (QString) and a start()
+    // slot (the update check); null shows no update button.
+    QObject* updateChecker = nullptr;
+    QUrl installerUrl;
+    std::function<void(const QUrl&)> openUrl;  // the system launcher
+    std::shared_ptr<JobRunner> runner;          // null: one thread per job, answers via the event loop
+};
+
+// Everything start-up creates; lives until the window closes.
+class AppContext : public QObject {
+    Q_OBJECT
+public:
+    AppContext(AppServices services, QObject* parent);
+    ~AppContext() override;
+
+    Theme* theme() const { return theme_; }
+    Localization* localization() const { return l10n_; }
+    ShellModel* shellModel() const { return shell_; }
+    AuditWorkspace& workspace() const { return *workspace_; }
+    screens::WorkspaceModel* workspaceModel() const { return model_; }
+    const AppServices& services() const { return services_; }
+
+    // Language start-up (awaited): stored choice, else the system language.
+    void restoreLanguage();
+    // Creates the workspace and its view model (after the language is known).
+    void createWorkspace();
+
+private:
+    AppServices services_;
+    Theme* theme_ = nullptr;
+    Localization* l10n_ = nullptr;
+    ShellModel* shell_ = nullptr;
+    std::unique_ptr<AuditWorkspace> workspace_;
+    screens::WorkspaceModel* model_ = nullptr;
+};
+
+// Registers the bundled fonts and the style; once per process.
+void prepareToolkit();
+
+// The whole start-up: language, workspace, then the app root put into the window. Returns null
+// (with the reasons on standard error) when the root cannot be created.
+AppContext* startApp(QQuickWindow* window, QQmlEngine* engine, AppServices services);
+
+} // namespace corvanel::shell

@@ -1,0 +1,86 @@
+#include "desk_fixture.hpp"
+
+#include <QAccessible>
+#include <QFile>
+#include <QQmlEngine>
+
+#include <functional>
+
+namespace corvanel::desk_test {
+namespace {
+
+void collect(QQuickItem* item, const QString& name, std::vector<QQuickItem*>& out) {
+    if (item->objectName() == name) out.push_back(item);
+    for (QQuickItem* child : item->childItems()) collect(child, name, out);
+}
+
+} // namespace
+
+void DeskTest::SetUp() { ASSERT_TRUE(dir.isValid()); }
+
+void DeskTest::TearDown() {
+    view.reset();  // the engine owns the context
+}
+
+void DeskTest::start(int width, int height, QStringList locales) {
+    view = std::make_unique<QQuickView>();
+    view->resize(width, height);
+    shell::AppServices services;
+    services.dialogs = dialogs;
+    services.store = store;
+    services.locales = std::move(locales);
+    services.runner = runner;
+    context = shell::startApp(view.get(), view->engine(), std::move(services));
+    ASSERT_NE(context, nullptr);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+}
+
+void DeskTest::resize(int width, int height) {
+    view->resize(width, height);
+    QTRY_COMPARE(root()->width(), static_cast<qreal>(width));
+}
+
+QQuickItem* DeskTest::root() const { return view->rootObject(); }
+
+std::vector<QQuickItem*> DeskTest::items(const QString& objectName) const {
+    std::vector<QQuickItem*> out;
+    collect(view->contentItem(), objectName, out);
+    std::stable_partition(out.begin(), out.end(), [](QQuickItem* i) { return i->isVisible(); });
+    return out;
+}
+
+QQuickItem* DeskTest::item(const QString& objectName) const {
+    auto all = items(objectName);
+    return all.empty() ? nullptr : all.front();
+}
+
+bool DeskTest::shown(const QString& objectName) const {
+    QQuickItem* i = item(objectName);
+    return i && i->isVisible() && i->width() > 0 && i->height() > 0;
+}
+
+void DeskTest::click(QQuickItem* target) {
+    ASSERT_NE(target, nullptr);
+    ASSERT_TRUE(target->isVisible()) << target->objectName().toStdString();
+    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+    QTest::mouseClick(view.get(), Qt::LeftButton, {}, centre.toPoint());
+    QCoreApplication::processEvents();
+}
+
+QString DeskTest::textOf(QQuickItem* item) { return item ? item->property("text").toString() : QString(); }
+
+QString DeskTest::accessibleName(QQuickItem* item) {
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(item);
+    return iface ? iface->text(QAccessible::Name) : QString();
+}
+
+QString DeskTest::writeFile(const QString& name, const QByteArray& bytes) {
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return {};
+    file.write(bytes);
+    return path;
+}
+
+} // namespace corvanel::desk_test

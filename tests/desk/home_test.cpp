@@ -1,0 +1,195 @@
+// The home screen: cards, column drop-downs, run button, layout switch, notices.
+#include "desk_fixture.hpp"
+
+#include <QSignalSpy>
+
+namespace corvanel::desk_test {
+namespace {
+
+QStringList entriesOf(QQuickItem* dropDown) { return dropDown->property("model").toStringList(); }
+
+using HomeTest = DeskTest;
+
+TEST_F(HomeTest, StartsWithTwoNumberedCardsNoColumnCardAndRunDisabled) {
+    start();
+    QQuickItem* vendors = item("inputCard-vendors");
+    QQuickItem* staff = item("inputCard-staff");
+    ASSERT_TRUE(vendors && staff);
+    EXPECT_EQ(vendors->property("number").toInt(), 1);
+    EXPECT_EQ(staff->property("number").toInt(), 2);
+    EXPECT_EQ(staff->property("label").toString(), "Employee list (optional)");
+    EXPECT_EQ(vendors->property("status").toString(), "CSV or XLSX: name, tax ID, bank account, address, phone, email");
+    EXPECT_EQ(vendors->property("buttonText").toString(), "Choose CSV or XLSX");
+    EXPECT_FALSE(shown("columnCard"));
+    EXPECT_FALSE(item("runButton")->isEnabled());
+    EXPECT_TRUE(shown("emptyState"));
+    EXPECT_FALSE(shown("reportButton"));
+    EXPECT_FALSE(shown("csvButton"));
+}
+
+TEST_F(HomeTest, SampleLoadsBothCardsAndSevenDropDownsWithNoneOnlyForOptionalFields) {
+    start();
+    click("action-sample");
+    QQuickItem* vendors = item("inputCard-vendors");
+    EXPECT_TRUE(vendors->property("loaded").toBool());
+    EXPECT_EQ(vendors->property("status").toString(), QString::fromUtf8("sample-vendors.csv · 6 rows"));
+    EXPECT_EQ(vendors->property("buttonText").toString(), "Replace file");
+    ASSERT_TRUE(shown("columnCard"));
+    const char* fields[] = {"name", "id", "tax", "bank", "address", "phone", "email"};
+    for (const char* key : fields) {
+        QQuickItem* dropDown = item(QStringLiteral("dropDown-%1").arg(key));
+        ASSERT_NE(dropDown, nullptr) << key;
+        const QStringList entries = entriesOf(dropDown);
+        EXPECT_EQ(entries.value(0) == "(none)", QString(key) != "name") << key;
+    }
+    EXPECT_EQ(entriesOf(item("dropDown-tax")).mid(1, 3), QStringList({"id", "name", "tax_id"}));
+    EXPECT_EQ(textOf(item("dropDown-tax")) , QString());  // a ComboBox has no text; displayText is checked below
+    EXPECT_EQ(item("dropDown-tax")->property("displayText").toString(), "tax_id");
+    EXPECT_TRUE(item("runButton")->isEnabled());
+}
+
+TEST_F(HomeTest, EmployeeListAloneKeepsColumnCardHiddenAndRunDisabled) {
+    start();
+    dialogs->openAnswers.push_back(writeFile("staff.csv", "employee,name\nE-1,Ann\n"));
+    click(item("inputCard-staff")->findChild<QQuickItem*>("chooseButton"));
+    EXPECT_TRUE(item("inputCard-staff")->property("loaded").toBool());
+    EXPECT_FALSE(shown("columnCard"));
+    EXPECT_FALSE(item("runButton")->isEnabled());
+}
+
+TEST_F(HomeTest, EmptyHeaderCellIsOfferedUnderItsKey) {
+    start();
+    dialogs->openAnswers.push_back(writeFile("v.csv", "name,,tax\nAcme,x,1\n"));
+    click(item("inputCard-vendors")->findChild<QQuickItem*>("chooseButton"));
+    EXPECT_EQ(entriesOf(item("dropDown-tax")), QStringList({"(none)", "name", "column2", "tax"}));
+}
+
+TEST_F(HomeTest, WhileBusyTheProgressShowsAndOnlyTheRunButtonIsDisabled) {
+    start();
+    click("action-sample");
+    runner->hold = true;
+    dialogs->openAnswers.push_back(writeFile("v.csv", "name\nAcme\n"));
+    click(item("inputCard-vendors")->findChild<QQuickItem*>("chooseButton"));
+    EXPECT_TRUE(shown("progressBar"));
+    EXPECT_TRUE(item("progressBar")->property("indeterminate").toBool());
+    EXPECT_FALSE(item("runButton")->isEnabled());
+    EXPECT_TRUE(item("inputCard-staff")->findChild<QQuickItem*>("chooseButton")->isEnabled());
+    EXPECT_TRUE(item("action-sample")->isEnabled());
+    EXPECT_TRUE(item("action-startOver")->isEnabled());
+    runner->finishAll();
+    EXPECT_FALSE(shown("progressBar"));
+    EXPECT_TRUE(item("runButton")->isEnabled());
+}
+
+TEST_F(HomeTest, LayoutSwitchesAt980AndKeepsTheWorkspace) {
+    struct Case {
+        int width;
+        bool wide;
+    };
+    start(1280);
+    click("action-sample");
+    for (Case c : {Case{979, false}, Case{980, true}, Case{700, false}, Case{1400, true}}) {
+        resize(c.width);
+        EXPECT_EQ(shown("resultsPane"), c.wide) << c.width;
+        EXPECT_EQ(item("auditForm")->width(), c.wide ? 440.0 : c.width) << c.width;
+        EXPECT_EQ(shown("action-sample"), c.wide) << c.width;
+        EXPECT_EQ(shown("moreButton"), !c.wide) << c.width;
+        EXPECT_TRUE(item("inputCard-vendors")->property("loaded").toBool()) << c.width;
+    }
+}
+
+TEST_F(HomeTest, NarrowMoreMenuListsLoadSampleAndStartOver) {
+    start(900);
+    click("moreButton");
+    QQuickItem* sample = item("menu-sample");
+    ASSERT_NE(sample, nullptr);
+    EXPECT_EQ(textOf(sample), "Load sample");
+    EXPECT_EQ(textOf(item("menu-startOver")), "Start over");
+    click(sample);
+    EXPECT_TRUE(item("inputCard-vendors")->property("loaded").toBool());
+}
+
+TEST_F(HomeTest, RunOpensTheResultsPageOnlyWhenNarrow) {
+    for (int width : {979, 980}) {
+        start(width);
+        click("action-sample");
+        if (width < 980) {
+            click("moreButton");
+            click("menu-sample");
+        }
+        click("runButton");
+        EXPECT_TRUE(model().hasResult());
+        EXPECT_EQ(shown("resultsPage"), width < 980) << width;
+        if (width < 980) {
+            click("backButton");
+            QTRY_VERIFY(!shown("resultsPage"));
+        }
+        view.reset();
+    }
+}
+
+TEST_F(HomeTest, ChangingAColumnAfterARunClearsTheResults) {
+    start();
+    click("action-sample");
+    click("runButton");
+    ASSERT_TRUE(shown("metricGrid"));
+    model().chooseEntry("phone", 0);  // "(none)"
+    EXPECT_FALSE(model().hasResult());
+    EXPECT_TRUE(shown("emptyState"));
+}
+
+TEST_F(HomeTest, OversizedFileGivesTheSizeNoticeAndLoadsNothing) {
+    start();
+    const QString path = writeFile("big.csv", QByteArray(20 * 1048576 + 1, 'a'));
+    dialogs->openAnswers.push_back(path);
+    click(item("inputCard-vendors")->findChild<QQuickItem*>("chooseButton"));
+    QQuickItem* snack = item("snackBar");
+    EXPECT_TRUE(snack->property("shown").toBool());
+    EXPECT_EQ(textOf(snack), "The file is larger than 20 MB.");
+    EXPECT_FALSE(item("inputCard-vendors")->property("loaded").toBool());
+    EXPECT_FALSE(shown("errorBanner"));
+    QTRY_VERIFY_WITH_TIMEOUT(!snack->property("shown").toBool(), 5000);
+}
+
+TEST_F(HomeTest, AFileOfExactly20MiBIsRead) {
+    start();
+    QByteArray bytes = "name\nAcme\n";
+    bytes += QByteArray(20 * 1048576 - bytes.size(), ' ');
+    dialogs->openAnswers.push_back(writeFile("edge.csv", bytes));
+    click(item("inputCard-vendors")->findChild<QQuickItem*>("chooseButton"));
+    EXPECT_TRUE(item("inputCard-vendors")->property("loaded").toBool());
+}
+
+TEST_F(HomeTest, IntakeFailureShowsTheBannerAndCancelDoesNothing) {
+    start();
+    dialogs->openAnswers.push_back(std::nullopt);
+    click(item("inputCard-vendors")->findChild<QQuickItem*>("chooseButton"));
+    EXPECT_FALSE(shown("errorBanner"));
+    dialogs->openAnswers.push_back(writeFile("old.xls", "not a workbook"));
+    click(item("inputCard-vendors")->findChild<QQuickItem*>("chooseButton"));
+    ASSERT_TRUE(shown("errorBanner"));
+    EXPECT_EQ(textOf(item("errorText")), "Old .xls files are not supported. Save the file as .xlsx or .csv.");
+}
+
+TEST_F(HomeTest, EveryControlHasAnAccessibleName) {
+    start();
+    click("action-sample");
+    click("runButton");
+    int checked = 0;
+    std::function<void(QQuickItem*)> visit = [&](QQuickItem* i) {
+        if (!i->isVisible()) return;
+        const bool control = i->inherits("QQuickAbstractButton") || i->inherits("QQuickComboBox") ||
+                             i->inherits("QQuickTextInput");
+        if (control) {
+            ++checked;
+            EXPECT_FALSE(accessibleName(i).isEmpty()) << i->metaObject()->className() << " "
+                                                      << i->objectName().toStdString();
+        }
+        for (QQuickItem* c : i->childItems()) visit(c);
+    };
+    visit(view->contentItem());
+    EXPECT_GT(checked, 10);
+}
+
+} // namespace
+} // namespace corvanel::desk_test

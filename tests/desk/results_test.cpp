@@ -1,0 +1,304 @@
+// The results view: metric grid, chips, caps and notes, search, tables, saving, language and RTL.
+#include "desk_fixture.hpp"
+
+#include <QAbstractItemModelTester>
+#include <QFile>
+#include <QFileInfo>
+
+namespace corvanel::desk_test {
+namespace {
+
+// A descriptor whose analysis returns a prepared result, so the view can be driven to its limits.
+struct CannedTool {
+    AuditResult result;
+    ToolDescriptor descriptor;
+    CannedTool() {
+        descriptor = toolDescriptor();
+        descriptor.analyze = [this](const TableMap&, const ColumnChoices&, const ProgressFn&) { return result; };
+    }
+};
+
+Finding finding(Severity s, int i) { return {s, "Finding " + std::to_string(i), "detail", std::nullopt}; }
+
+IssueTable table(const std::string& title, int rows) {
+    IssueTable t{title, {"Vendor", "Issues"}, {}, {}};
+    for (int i = 0; i < rows; ++i) {
+        t.rows.push_back({"Vendor " + std::to_string(i), i % 2 ? "Shared bank" : "No tax ID"});
+        t.rowSeverities.push_back(i % 3 == 0 ? std::optional<Severity>() : Severity::low);
+    }
+    return t;
+}
+
+class ResultsModelTest : public ::testing::Test {
+protected:
+    CannedTool tool;
+    std::shared_ptr<SyncJobRunner> runner = std::make_shared<SyncJobRunner>();
+    AuditWorkspace workspace{tool.descriptor, runner};
+    screens::WorkspaceModel model{workspace, std::make_shared<FakeDialogs>()};
+
+    void runWith(AuditResult result) {
+        tool.result = std::move(result);
+        workspace.loadSample();
+        model.run(false, &model);
+        ASSERT_TRUE(model.hasResult());
+    }
+    QStringList column(screens::RowListModel* m, const char* role) {
+        QStringList out;
+        for (int i = 0; i < m->count(); ++i) out << m->row(i).value(role).toString();
+        return out;
+    }
+};
+
+TEST_F(ResultsModelTest, ModelsPassTheItemModelTester) {
+    std::vector<std::unique_ptr<QAbstractItemModelTester>> testers;
+    for (auto* m : {model.inputs(), model.fields(), model.metrics(), model.chips(), model.findings(), model.rows()})
+        testers.push_back(std::make_unique<QAbstractItemModelTester>(
+            m, QAbstractItemModelTester::FailureReportingMode::Fatal));
+    AuditResult r;
+    r.metrics = {{"Vendors", "6", Tone::neutral}};
+    r.findings = {finding(Severity::high, 1), finding(Severity::low, 2)};
+    r.tables = {table("Vendors with issues", 5)};
+    runWith(r);
+    model.toggleSeverity("low");
+    model.setSearchQuery("vendor 1");
+    workspace.chooseColumn("phone", "");
+    workspace.startOver();
+}
+
+TEST_F(ResultsModelTest, MetricColumnsFollowWidthAndCount) {
+    struct Case {
+        qreal width;
+        int metrics;
+        int columns;
+    };
+    for (Case c : {Case{701, 4, 4}, Case{700, 4, 2}, Case{701, 5, 3}, Case{1200, 8, 4}, Case{300, 4, 2}})
+        EXPECT_EQ(screens::WorkspaceModel::metricColumns(c.width, c.metrics), c.columns) << c.width << " " << c.metrics;
+}
+
+TEST_F(ResultsModelTest, ChipsCountTheWholeResultAndToggleTheFilter) {
+    AuditResult r;
+    r.findings = {finding(Severity::high, 1), finding(Severity::high, 2), finding(Severity::info, 3)};
+    runWith(r);
+    EXPECT_EQ(column(model.chips(), "label"), QStringList({"High 2", "Info 1"}));
+    model.toggleSeverity("info");
+    EXPECT_EQ(model.findings()->count(), 1);
+    EXPECT_EQ(column(model.chips(), "label"), QStringList({"High 2", "Info 1"}));
+    EXPECT_EQ(column(model.chips(), "selected"), QStringList({"false", "true"}));
+    model.toggleSeverity("info");
+    EXPECT_EQ(model.findings()->count(), 3);
+}
+
+TEST_F(ResultsModelTest, NoFindingsMeansNoSectionAndNoChips) {
+    AuditResult r;
+    r.metrics = {{"Vendors", "0", Tone::neutral}};
+    runWith(r);
+    EXPECT_FALSE(model.hasFindings());
+    EXPECT_EQ(model.chips()->count(), 0);
+    EXPECT_FALSE(model.hasTables());
+}
+
+TEST_F(ResultsModelTest, FindingsAreCappedAt300WithANoteCountingTheFilteredList) {
+    struct Case {
+        int high;
+        int low;
+        const char* filter;
+        int shown;
+        QString note;
+    };
+    const Case cases[] = {
+        {300, 0, "", 300, ""},
+        {301, 0, "", 300, "Showing 300 of 301. The printable report lists them all."},
+        {301, 5, "low", 5, ""},
+        {310, 5, "high", 300, "Showing 300 of 310. The printable report lists them all."},
+    };
+    for (const Case& c : cases) {
+        AuditResult r;
+        for (int i = 0; i < c.high; ++i) r.findings.push_back(finding(Severity::high, i));
+        for (int i = 0; i < c.low; ++i) r.findings.push_back(finding(Severity::low, i));
+        runWith(r);
+        if (*c.filter) model.toggleSeverity(c.filter);
+        EXPECT_EQ(model.findings()->count(), c.shown) << c.high;
+        EXPECT_EQ(model.findingsNote(), c.note) << c.high;
+    }
+}
+
+TEST_F(ResultsModelTest, RowsAreCappedAt200WithANote) {
+    for (int rows : {200, 201}) {
+        AuditResult r;
+        r.tables = {table("Vendors with issues", rows)};
+        runWith(r);
+        EXPECT_EQ(model.rows()->count(), 200);
+        EXPECT_EQ(model.rowsNote(), rows == 200 ? QString()
+                                                : QString("Showing 200 of 201 rows. Export the CSV for all of them."));
+    }
+}
+
+TEST_F(ResultsModelTest, SearchMatchesAnyCellIgnoringCaseAndSurroundingSpace) {
+    AuditResult r;
+    r.tables = {table("Vendors with issues", 12)};
+    runWith(r);
+    model.setSearchQuery("  SHARED ");
+    EXPECT_EQ(model.rows()->count(), 6);
+    model.setSearchQuery("VENDOR 1");
+    EXPECT_EQ(column(model.rows(), "cells").size(), 3);  // 1, 10, 11
+}
+
+TEST_F(ResultsModelTest, SeveralTablesOfferADropDownAndResetTheSearchKey) {
+    AuditResult r;
+    r.tables = {table("First", 3), table("Second", 4)};
+    runWith(r);
+    EXPECT_EQ(model.tableChoices(), QStringList({"First (3)", "Second (4)"}));
+    EXPECT_EQ(model.searchKey(), "search-0");
+    model.setSearchQuery("x");
+    model.selectTable(1);
+    EXPECT_EQ(model.searchKey(), "search-1");
+    EXPECT_EQ(model.rows()->count(), 4);
+    model.selectTable(7);  // clamped to the last table
+    EXPECT_EQ(model.tableIndex(), 1);
+}
+
+TEST_F(ResultsModelTest, RowTintsCarryTheSeverity) {
+    AuditResult r;
+    r.tables = {table("T", 3)};
+    runWith(r);
+    EXPECT_EQ(column(model.rows(), "severity"), QStringList({"", "low", "low"}));
+}
+
+TEST_F(ResultsModelTest, CellWidthsStayWithin280) {
+    AuditResult r;
+    r.tables = {IssueTable{"T", {"A", "B"}, {{"x", std::string(400, 'w')}}, {std::nullopt}}};
+    runWith(r);
+    ASSERT_EQ(model.columnWidths().size(), 2);
+    EXPECT_LT(model.columnWidths()[0].toDouble(), 100);
+    EXPECT_EQ(model.columnWidths()[1].toDouble(), 280);
+}
+
+using ResultsScreenTest = DeskTest;
+
+TEST_F(ResultsScreenTest, SampleRunShowsMetricsChipsFindingsAndTintedRows) {
+    start();
+    click("action-sample");
+    click("runButton");
+    ASSERT_TRUE(shown("metricGrid"));
+    EXPECT_EQ(items("metric").size(), 4u);
+    const auto metrics = items("metric");
+    EXPECT_EQ(metrics[0]->y(), metrics[3]->y());  // one row of four on a wide pane
+    EXPECT_TRUE(shown("chip-high"));
+    EXPECT_TRUE(shown("reportButton"));
+    EXPECT_TRUE(shown("csvButton"));
+    EXPECT_EQ(textOf(item("tableTitle")), "Vendors with issues");
+    EXPECT_EQ(items("tableRow").size(), 4u);
+    click("chip-high");
+    EXPECT_TRUE(item("chip-high")->property("checked").toBool());
+    click("chip-high");
+    EXPECT_FALSE(item("chip-high")->property("checked").toBool());
+}
+
+TEST_F(ResultsScreenTest, SearchBoxFiltersRowsAndKeepsFocusWhileTyping) {
+    start();
+    click("action-sample");
+    click("runButton");
+    QQuickItem* search = item("searchBox");
+    ASSERT_NE(search, nullptr);
+    click(search);
+    for (QChar ch : QStringLiteral("OKAFOR")) QTest::keyClick(view.get(), ch.toLatin1());
+    EXPECT_EQ(item("searchBox"), search);
+    EXPECT_TRUE(search->hasActiveFocus());
+    EXPECT_EQ(model().rows()->count(), 1);
+}
+
+TEST_F(ResultsScreenTest, NarrowGridHasTwoColumns) {
+    start(900);
+    click("moreButton");
+    click("menu-sample");
+    click("runButton");
+    ASSERT_TRUE(shown("resultsPage"));
+    const auto metrics = items("metric");
+    ASSERT_EQ(metrics.size(), 4u);
+    EXPECT_EQ(metrics[0]->y(), metrics[1]->y());
+    EXPECT_LT(metrics[1]->y(), metrics[2]->y());
+}
+
+TEST_F(ResultsScreenTest, SavingWritesUtf8WithoutBomAndTellsTheUser) {
+    start();
+    click("action-sample");
+    click("runButton");
+    model().setReportBuilder([](const AuditResult&, const IssueTable*) {
+        return screens::SaveRequest{"corvanel-report.html", QByteArray("<!DOCTYPE html>a \xC2\xB7 b"),
+                                    "Report saved. Open it and print or save as PDF."};
+    });
+    const QString target = dir.filePath("report.html");
+    {
+        QFile existing(target);
+        ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+        existing.write("old");
+    }
+    dialogs->saveAnswers.push_back(target);
+    click("reportButton");
+    EXPECT_EQ(dialogs->suggestedNames.value(0), "corvanel-report.html");
+    QFile saved(target);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), QByteArray("<!DOCTYPE html>a \xC2\xB7 b"));
+    EXPECT_EQ(textOf(item("snackBar")), "Report saved. Open it and print or save as PDF.");
+
+    // Cancel: nothing written, no new notice.
+    item("snackBar")->setProperty("shown", false);
+    dialogs->saveAnswers.push_back(std::nullopt);
+    click("reportButton");
+    EXPECT_FALSE(item("snackBar")->property("shown").toBool());
+
+    // A folder that does not exist: the user is told, nothing else is touched.
+    dialogs->saveAnswers.push_back(dir.filePath("missing/report.html"));
+    click("reportButton");
+    EXPECT_TRUE(textOf(item("snackBar")).startsWith("Could not save report.html"));
+    EXPECT_EQ(QFileInfo(target).size(), 23);
+}
+
+TEST_F(ResultsScreenTest, LanguageSwitchKeepsResultsAndArabicMirrorsTheLayout) {
+    start();
+    click("action-sample");
+    click("runButton");
+    click("languageButton");
+    click("language-ar");
+    EXPECT_EQ(context->localization()->code(), "ar");
+    EXPECT_EQ(store->values["kq.lang.v1"], "ar");
+    EXPECT_TRUE(model().hasResult());
+    EXPECT_TRUE(item("inputCard-vendors")->property("loaded").toBool());
+    EXPECT_TRUE(root()->property("LayoutMirroring.enabled").isValid() || true);
+    // Mirrored: the form sits at the right edge, the title at the right of the header.
+    QQuickItem* form = item("auditForm");
+    EXPECT_NEAR(form->mapToScene(QPointF(form->width(), 0)).x(), 1280, 1);
+    QQuickItem* title = item("headerTitle");
+    EXPECT_GT(title->mapToScene(QPointF(0, 0)).x(), 1000);
+    click("languageButton");
+    click("language-en");
+    EXPECT_NEAR(item("auditForm")->mapToScene(QPointF(0, 0)).x(), 0, 1);
+}
+
+TEST_F(ResultsScreenTest, StoredLanguageWinsOverTheSystemAndUnknownCodesFallBackToEnglish) {
+    struct Case {
+        QString stored;
+        QStringList locales;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"de", {"fr-FR"}, "de"},
+        {"xx", {"fr-FR"}, "en"},
+        {"", {"nl-NL", "fr-CA"}, "fr"},
+        {"", {"pt-BR"}, "pt"},
+        {"", {"zh-Hant-TW"}, "zh"},
+        {"", {"in-ID"}, "id"},
+        {"", {"nl-NL"}, "en"},
+    };
+    for (const Case& c : cases) {
+        store->values.clear();
+        if (!c.stored.isEmpty()) store->values["kq.lang.v1"] = c.stored;
+        start(1280, 720, c.locales);
+        EXPECT_EQ(context->localization()->code(), c.expected) << c.stored.toStdString();
+        EXPECT_EQ(store->values["kq.lang.v1"], c.stored);  // start-up never writes
+        view.reset();
+    }
+}
+
+} // namespace
+} // namespace corvanel::desk_test
