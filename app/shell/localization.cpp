@@ -123,7 +123,7 @@ QVariantList Localization::languages() const {
 
 void Localization::choose(const QString& code) {
     setLanguage(code, [this] {
-        if (store_) store_->write(QLatin1String(kStoreKey), this->code(), [](bool) {});
+        if (store_) store_->write(kStoreKey, this->code().toStdString(), [](bool) {});
     });
 }
 

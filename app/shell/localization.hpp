@@ -13,16 +13,9 @@ class QQmlEngine;
 #include <memory>
 #include <optional>
 
-namespace corvanel::shell {
+#include "shell/services/secure_store.hpp"
 
-// The secure key-value store as the language choice uses it; every failure is silent
-// (nullopt / false).
-class KeyValueStore {
-public:
-    virtual ~KeyValueStore() = default;
-    virtual void read(const QString& key, std::function<void(std::optional<QString>)> done) = 0;
-    virtual void write(const QString& key, const QString& value, std::function<void(bool)> done) = 0;
-};
+namespace corvanel::shell {
 
 // The first of the OS's preferred locales whose language (deprecated codes mapped to their
 // replacements, script and region ignored) is one of the offered languages; "en" when none is.
@@ -41,7 +34,8 @@ class Localization : public QObject {
 public:
     static constexpr const char* kStoreKey = "kq.lang.v1";
 
-    explicit Localization(QObject* parent = nullptr);
+    // No default constructor: QML must use the instance start-up made (see create()).
+    explicit Localization(QObject* parent);
     ~Localization() override;
 
     static void setInstance(Localization* l10n);
@@ -50,7 +44,7 @@ public:
     // Installs the catalog lookup as the application's translator (once).
     void install();
     // The store the language choice is written to (may stay unset: nothing is stored then).
-    void setStore(std::shared_ptr<KeyValueStore> store) { store_ = std::move(store); }
+    void setStore(std::shared_ptr<SecureStore> store) { store_ = std::move(store); }
     // Makes a language current once its catalog is loaded; unknown codes become "en".
     void setLanguage(const QString& code, std::function<void()> done = {});
 
@@ -73,7 +67,7 @@ signals:
 private:
     class Translator;
     std::unique_ptr<Translator> translator_;
-    std::shared_ptr<KeyValueStore> store_;
+    std::shared_ptr<SecureStore> store_;
     bool installed_ = false;
 };
 

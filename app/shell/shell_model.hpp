@@ -21,7 +21,8 @@ class ShellModel : public QObject {
     Q_PROPERTY(QString currentVersion READ currentVersion CONSTANT)
 
 public:
-    explicit ShellModel(QObject* parent = nullptr) : QObject(parent) {}
+    // No default constructor: QML must use the instance start-up made (see create()).
+    explicit ShellModel(QObject* parent) : QObject(parent) {}
 
     static void setInstance(ShellModel* shell);
     static ShellModel* create(QQmlEngine*, QJSEngine*);

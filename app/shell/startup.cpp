@@ -7,10 +7,11 @@
 
 #include <QDirIterator>
 #include <QEventLoop>
+#include <QFileInfo>
+#include <QQmlAbstractUrlInterceptor>
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
-#include <QMetaProperty>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -27,22 +28,25 @@ constexpr const char* kRootUrl = "qrc:/Corvanel/AppRoot.qml";
 // A store that neither answers nor fails must not keep the window from appearing.
 constexpr int kStoreWaitMs = 3000;
 
-// Calls `onChange(value)` now and whenever the bool property changes.
-void followBool(QObject* source, const char* name, QObject* context, std::function<void(bool)> onChange) {
-    const QMetaObject* meta = source->metaObject();
-    const int index = meta->indexOfProperty(name);
-    if (index < 0) return;
-    const QMetaProperty property = meta->property(index);
-    onChange(property.read(source).toBool());
-    if (!property.hasNotifySignal()) return;
-    auto* relay = new QTimer(context);  // any QObject with a slot-less connection target will do
-    QObject::connect(source, property.notifySignal(), relay, relay->metaObject()->method(
-                                                                 relay->metaObject()->indexOfSlot("start()")));
-    relay->setSingleShot(true);
-    relay->setInterval(0);
-    QObject::connect(relay, &QTimer::timeout, context,
-                     [source, property, onChange] { onChange(property.read(source).toBool()); });
-}
+// Development aid: with CORVANEL_QML_DIR set to the source tree, QML is read from the files there,
+// so screens can be edited without rebuilding the library.
+class SourceTreeInterceptor final : public QQmlAbstractUrlInterceptor {
+public:
+    explicit SourceTreeInterceptor(QString root) : root_(std::move(root)) {}
+    QUrl intercept(const QUrl& url, DataType type) override {
+        if (type != QmlFile || url.scheme() != QLatin1String("qrc") || !url.path().startsWith(QLatin1String("/Corvanel/")))
+            return url;
+        const QString name = url.fileName();
+        for (const char* dir : {"app/shell/qml/", "app/shell/qml/controls/", "app/screens/qml/"}) {
+            const QString path = root_ + QLatin1Char('/') + QLatin1String(dir) + name;
+            if (QFileInfo::exists(path)) return QUrl::fromLocalFile(path);
+        }
+        return url;
+    }
+
+private:
+    QString root_;
+};
 
 } // namespace
 
@@ -65,12 +69,18 @@ AppContext::AppContext(AppServices services, QObject* parent) : QObject(parent),
     l10n_ = new Localization(this);
     shell_ = new ShellModel(this);
     l10n_->setStore(services_.store);
-    if (services_.systemTheme)
-        followBool(services_.systemTheme, "dark", this, [this](bool dark) { theme_->setDark(dark); });
-    shell_->setInstaller(services_.installerUrl, services_.openUrl);
-    if (auto* checker = services_.updateChecker) {
-        followBool(checker, "available", this, [this, checker](bool available) {
-            shell_->setLatestVersion(available ? checker->property("latestVersion").toString() : QString());
+    if (SystemTheme* system = services_.systemTheme) {
+        theme_->setDark(system->dark());
+        theme_->finishAnimation();
+        connect(system, &SystemTheme::darkChanged, theme_, &Theme::setDark);
+    }
+    if (UpdateChecker* checker = services_.updateChecker) {
+        auto show = [this, checker] { shell_->setLatestVersion(checker->latestVersion()); };
+        show();
+        connect(checker, &UpdateChecker::resultChanged, shell_, show);
+        QPointer<Launcher> launcher(services_.launcher);
+        shell_->setInstaller(checker->installerUrl(), [launcher](const QUrl& url) {
+            if (launcher) launcher->openUrl(url);
         });
     }
 }
@@ -88,8 +98,8 @@ void AppContext::restoreLanguage() {
     if (services_.store) {
         QEventLoop loop;
         bool answered = false;
-        services_.store->read(QLatin1String(Localization::kStoreKey), [&](std::optional<QString> value) {
-            stored = std::move(value);
+        services_.store->read(Localization::kStoreKey, [&](std::optional<std::string> value) {
+            if (value) stored = QString::fromStdString(*value);
             answered = true;
             loop.quit();
         });
@@ -126,6 +136,10 @@ AppContext* startApp(QQuickWindow* window, QQmlEngine* engine, AppServices servi
     ShellModel::setInstance(context->shellModel());
     screens::WorkspaceModel::setInstance(context->workspaceModel());
     engine->addImportPath(QStringLiteral("qrc:/"));
+    if (const QString tree = qEnvironmentVariable("CORVANEL_QML_DIR"); !tree.isEmpty()) {
+        static SourceTreeInterceptor interceptor(tree);
+        engine->addUrlInterceptor(&interceptor);
+    }
     QObject::connect(context->localization(), &Localization::catalogChanged, engine, &QQmlEngine::retranslate);
 
     const QUrl url(QString::fromLatin1(kRootUrl));
@@ -152,8 +166,8 @@ AppContext* startApp(QQuickWindow* window, QQmlEngine* engine, AppServices servi
         QObject::connect(window, &QQuickWindow::widthChanged, root, fit);
         QObject::connect(window, &QQuickWindow::heightChanged, root, fit);
     }
-    if (QObject* checker = context->services().updateChecker)
-        QMetaObject::invokeMethod(checker, "start", Qt::QueuedConnection);
+    // The header is built: the check runs once for the process.
+    if (UpdateChecker* checker = context->services().updateChecker) checker->start();
     return context;
 }
 

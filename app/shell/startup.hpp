@@ -2,6 +2,10 @@
 #pragma once
 #include "localization.hpp"
 #include "screens/file_dialogs.hpp"
+#include "shell/services/launcher.hpp"
+#include "shell/services/secure_store.hpp"
+#include "shell/services/system_theme.hpp"
+#include "shell/services/update_checker.hpp"
 #include "workspace/job_runner.hpp"
 
 #include <QObject>
@@ -28,17 +32,12 @@ class ShellModel;
 // What start-up takes from the platform; tests hand in fakes.
 struct AppServices {
     std::shared_ptr<screens::FileDialogs> dialogs;
-    std::shared_ptr<KeyValueStore> store;  // null: nothing is read or stored
-    QStringList locales;                    // the OS's preferred UI languages
-    // An object with a bool property "dark" and its notify signal (the OS light/dark setting);
-    // null keeps the light theme.
-    QObject* systemTheme = nullptr;
-    // An object with properties "available" (bool) and "latestVersion" (QString) and a start()
-    // slot (the update check); null shows no update button.
-    QObject* updateChecker = nullptr;
-    QUrl installerUrl;
-    std::function<void(const QUrl&)> openUrl;  // the system launcher
-    std::shared_ptr<JobRunner> runner;          // null: one thread per job, answers via the event loop
+    std::shared_ptr<SecureStore> store;  // null: nothing is read or stored
+    QStringList locales;                  // the OS's preferred UI languages
+    SystemTheme* systemTheme = nullptr;   // null: the light theme
+    UpdateChecker* updateChecker = nullptr;  // null: no update button
+    Launcher* launcher = nullptr;
+    std::shared_ptr<JobRunner> runner;  // null: one thread per job, answers via the event loop
 };
 
 // Everything start-up creates; lives until the window closes.

@@ -1,5 +1,7 @@
 #include "theme.hpp"
 
+#include "shell/color/theme.hpp"
+
 #include <QJSEngine>
 
 namespace corvanel::shell {
@@ -13,9 +15,7 @@ constexpr int kAnimationMs = 200;
 } // namespace
 
 QColor lerpColor(const QColor& a, const QColor& b, double t) {
-    auto mix = [t](int x, int y) { return static_cast<int>(x + (y - x) * t + 0.5); };
-    return QColor(mix(a.red(), b.red()), mix(a.green(), b.green()), mix(a.blue(), b.blue()),
-                  mix(a.alpha(), b.alpha()));
+    return QColor::fromRgba(color::lerp(a.rgba(), b.rgba(), t));
 }
 
 Theme::Theme(bool dark, QObject* parent)
@@ -44,6 +44,11 @@ void Theme::setDark(bool dark) {
     emit darkChanged();
 }
 
+void Theme::finishAnimation() {
+    animation_.stop();
+    apply(dark_ ? 1.0 : 0.0);
+}
+
 void Theme::apply(double fraction) {
     fraction_ = fraction;
     static const ThemeColors light = lightColors();
@@ -51,6 +56,8 @@ void Theme::apply(double fraction) {
     for (size_t i = 0; i < colors_.size(); ++i) colors_[i] = lerpColor(light[i], darkSet[i], fraction);
     emit colorsChanged();
 }
+
+QColor Theme::brand() const { return QColor::fromRgba(color::kBrandColor); }
 
 QColor Theme::severityColor(const QString& severity) const {
     if (severity == QLatin1String("high")) return bad();

@@ -102,7 +102,9 @@ public:
     bool dark() const { return dark_; }
     // Starts the animation towards the other theme (no-op when already there).
     void setDark(bool dark);
-    QColor brand() const { return QColor(0x06, 0x81, 0xAE); }
+    // Jumps to the end of a running animation (the first frame shows the final colours).
+    void finishAnimation();
+    QColor brand() const;
     QColor updateColor() const { return QColor(0xFF, 0x98, 0x00); }
     QString fontFamily() const { return QStringLiteral("Public Sans"); }
     // The colour of a severity or tone name as the results use it ("" for none).

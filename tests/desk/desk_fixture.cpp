@@ -63,6 +63,17 @@ bool DeskTest::shown(const QString& objectName) const {
 void DeskTest::click(QQuickItem* target) {
     ASSERT_NE(target, nullptr);
     ASSERT_TRUE(target->isVisible()) << target->objectName().toStdString();
+    // Scroll it into view as a user would.
+    for (QQuickItem* p = target->parentItem(); p; p = p->parentItem()) {
+        if (!p->inherits("QQuickFlickable")) continue;
+        const qreal y = target->mapToItem(p, QPointF(0, 0)).y();
+        if (y < 0 || y + target->height() > p->height()) {
+            const qreal contentY = p->property("contentY").toReal() + y - p->height() / 2;
+            p->setProperty("contentY", std::max<qreal>(0, contentY));
+            QCoreApplication::processEvents();
+        }
+        break;
+    }
     const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
     QTest::mouseClick(view.get(), Qt::LeftButton, {}, centre.toPoint());
     QCoreApplication::processEvents();

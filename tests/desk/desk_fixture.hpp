@@ -3,6 +3,7 @@
 #pragma once
 #include "screens/workspace_model.hpp"
 #include "shell/localization.hpp"
+#include "shell/services/fakes.hpp"
 #include "shell/startup.hpp"
 #include "workspace/workspace_api.hpp"
 
@@ -40,21 +41,6 @@ public:
         auto answer = saveAnswers.empty() ? std::nullopt : saveAnswers.front();
         if (!saveAnswers.empty()) saveAnswers.pop_front();
         done(answer);
-    }
-};
-
-class FakeStore final : public shell::KeyValueStore {
-public:
-    std::map<QString, QString> values;
-    int writes = 0;
-    void read(const QString& key, std::function<void(std::optional<QString>)> done) override {
-        auto it = values.find(key);
-        done(it == values.end() ? std::nullopt : std::optional<QString>(it->second));
-    }
-    void write(const QString& key, const QString& value, std::function<void(bool)> done) override {
-        ++writes;
-        values[key] = value;
-        done(true);
     }
 };
 
@@ -105,7 +91,7 @@ protected:
     AuditWorkspace& workspace() const { return context->workspace(); }
 
     std::shared_ptr<FakeDialogs> dialogs = std::make_shared<FakeDialogs>();
-    std::shared_ptr<FakeStore> store = std::make_shared<FakeStore>();
+    std::shared_ptr<MemoryStore> store = std::make_shared<MemoryStore>();
     std::shared_ptr<ManualJobRunner> runner = std::make_shared<ManualJobRunner>();
     std::unique_ptr<QQuickView> view;
     shell::AppContext* context = nullptr;

@@ -112,10 +112,11 @@ TEST_F(HomeTest, NarrowMoreMenuListsLoadSampleAndStartOver) {
 TEST_F(HomeTest, RunOpensTheResultsPageOnlyWhenNarrow) {
     for (int width : {979, 980}) {
         start(width);
-        click("action-sample");
         if (width < 980) {
             click("moreButton");
             click("menu-sample");
+        } else {
+            click("action-sample");
         }
         click("runButton");
         EXPECT_TRUE(model().hasResult());

@@ -208,7 +208,7 @@ TEST_F(ResultsScreenTest, SearchBoxFiltersRowsAndKeepsFocusWhileTyping) {
 }
 
 TEST_F(ResultsScreenTest, NarrowGridHasTwoColumns) {
-    start(900);
+    start(720);  // the page's grid is 672 wide: at most 700 gives two columns
     click("moreButton");
     click("menu-sample");
     click("runButton");
@@ -251,7 +251,7 @@ TEST_F(ResultsScreenTest, SavingWritesUtf8WithoutBomAndTellsTheUser) {
     dialogs->saveAnswers.push_back(dir.filePath("missing/report.html"));
     click("reportButton");
     EXPECT_TRUE(textOf(item("snackBar")).startsWith("Could not save report.html"));
-    EXPECT_EQ(QFileInfo(target).size(), 23);
+    EXPECT_EQ(QFileInfo(target).size(), QByteArray("<!DOCTYPE html>a \xC2\xB7 b").size());
 }
 
 TEST_F(ResultsScreenTest, LanguageSwitchKeepsResultsAndArabicMirrorsTheLayout) {
@@ -259,17 +259,18 @@ TEST_F(ResultsScreenTest, LanguageSwitchKeepsResultsAndArabicMirrorsTheLayout) {
     click("action-sample");
     click("runButton");
     click("languageButton");
+    ASSERT_NE(item("language-ar"), nullptr) << item("languageButton")->isVisible();
     click("language-ar");
     EXPECT_EQ(context->localization()->code(), "ar");
-    EXPECT_EQ(store->values["kq.lang.v1"], "ar");
+    QTRY_COMPARE(QString::fromStdString(store->values["kq.lang.v1"]), QString("ar"));
     EXPECT_TRUE(model().hasResult());
     EXPECT_TRUE(item("inputCard-vendors")->property("loaded").toBool());
-    EXPECT_TRUE(root()->property("LayoutMirroring.enabled").isValid() || true);
     // Mirrored: the form sits at the right edge, the title at the right of the header.
     QQuickItem* form = item("auditForm");
     EXPECT_NEAR(form->mapToScene(QPointF(form->width(), 0)).x(), 1280, 1);
     QQuickItem* title = item("headerTitle");
-    EXPECT_GT(title->mapToScene(QPointF(0, 0)).x(), 1000);
+    EXPECT_GT(title->mapToScene(QPointF(title->width(), 0)).x(), 1200);
+    EXPECT_EQ(title->property("effectiveHorizontalAlignment").toInt(), int(Qt::AlignRight));
     click("languageButton");
     click("language-en");
     EXPECT_NEAR(item("auditForm")->mapToScene(QPointF(0, 0)).x(), 0, 1);
@@ -292,10 +293,10 @@ TEST_F(ResultsScreenTest, StoredLanguageWinsOverTheSystemAndUnknownCodesFallBack
     };
     for (const Case& c : cases) {
         store->values.clear();
-        if (!c.stored.isEmpty()) store->values["kq.lang.v1"] = c.stored;
+        if (!c.stored.isEmpty()) store->values["kq.lang.v1"] = c.stored.toStdString();
         start(1280, 720, c.locales);
         EXPECT_EQ(context->localization()->code(), c.expected) << c.stored.toStdString();
-        EXPECT_EQ(store->values["kq.lang.v1"], c.stored);  // start-up never writes
+        EXPECT_EQ(store->writes, 0);  // start-up never writes
         view.reset();
     }
 }

@@ -12,6 +12,7 @@ Flickable {
     contentHeight: column.height + 48
     boundsBehavior: Flickable.StopAtBounds
     T.ScrollBar.vertical: ScrollBarThin {}
+    FocusScroller { flickable: form }
 
     Column {
         id: column

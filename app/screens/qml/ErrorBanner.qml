@@ -14,7 +14,7 @@ Rectangle {
     Accessible.name: text
     Icon {
         id: icon
-        name: "error"
+        glyph: "error"
         size: 20
         color: Theme.bad
         anchors.left: parent.left

@@ -42,7 +42,7 @@ Card {
                 Icon {
                     visible: card.loaded
                     anchors.centerIn: parent
-                    name: "check"
+                    glyph: "check"
                     size: 18
                     color: "white"
                 }

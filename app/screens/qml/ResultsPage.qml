@@ -28,6 +28,8 @@ Item {
             anchors.leftMargin: 8
             anchors.verticalCenter: parent.verticalCenter
             text: Audit.resultsTitle
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             font.family: Theme.fontFamily
             font.pixelSize: 22
             color: Theme.onSurface

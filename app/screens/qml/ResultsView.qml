@@ -15,7 +15,7 @@ Item {
         spacing: 12
         Icon {
             anchors.horizontalCenter: parent.horizontalCenter
-            name: "storefront"
+            glyph: "storefront"
             size: 64
             color: Theme.onSurfaceVariant
         }
@@ -43,6 +43,7 @@ Item {
         contentHeight: content.height + 48
         boundsBehavior: Flickable.StopAtBounds
         T.ScrollBar.vertical: ScrollBarThin {}
+        FocusScroller { flickable: flick }
 
         Column {
             id: content

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQml.Models
 import Corvanel
 
 // The bar across the top: brand badge, product name and maker line on the leading side; the update
@@ -21,45 +22,45 @@ Rectangle {
         color: Theme.alpha(Theme.outlineVariant, 0.6)
     }
 
-    Row {
-        id: leading
+    Rectangle {
+        id: badge
         anchors.left: parent.left
         anchors.leftMargin: 16
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 12
-        width: Math.max(0, trailing.x - x - 16)
-        Rectangle {
-            width: 32
-            height: 32
-            radius: 8
-            color: Theme.brand
-            anchors.verticalCenter: parent.verticalCenter
-            Icon {
-                anchors.centerIn: parent
-                name: header.iconName
-                size: 20
-                color: "white"
-            }
+        width: 32
+        height: 32
+        radius: 8
+        color: Theme.brand
+        Icon {
+            anchors.centerIn: parent
+            glyph: header.iconName
+            size: 20
+            color: "white"
         }
-        Column {
-            anchors.verticalCenter: parent.verticalCenter
-            width: leading.width - 44
-            Text {
-                objectName: "headerTitle"
-                width: parent.width
-                text: header.title
-                elide: Text.ElideRight
-                font.family: Theme.fontFamily
-                font.pixelSize: 20
-                font.weight: Font.Bold
-                color: Theme.onSurface
-            }
-            Text {
-                text: "by kelmora"
-                font.family: Theme.fontFamily
-                font.pixelSize: 12
-                color: Theme.onSurfaceVariant
-            }
+    }
+    Column {
+        anchors.left: badge.right
+        anchors.leftMargin: 12
+        anchors.right: trailing.left
+        anchors.rightMargin: 16
+        anchors.verticalCenter: parent.verticalCenter
+        Text {
+            objectName: "headerTitle"
+            width: parent.width
+            text: header.title
+            elide: Text.ElideRight
+            font.family: Theme.fontFamily
+            font.pixelSize: 20
+            font.weight: Font.Bold
+            color: Theme.onSurface
+        }
+        Text {
+            width: parent.width
+            text: "by kelmora"
+            elide: Text.ElideRight
+            font.family: Theme.fontFamily
+            font.pixelSize: 12
+            color: Theme.onSurfaceVariant
         }
     }
 
@@ -74,24 +75,25 @@ Rectangle {
         Repeater {
             model: header.wide ? header.actions : []
             delegate: Loader {
+                id: slot
                 required property var modelData
                 anchors.verticalCenter: parent.verticalCenter
                 sourceComponent: modelData.icon ? iconAction : textAction
                 Component {
                     id: iconAction
                     IconButton {
-                        objectName: "action-" + modelData.id
-                        iconName: modelData.icon
-                        tip: modelData.label
-                        onClicked: modelData.run()
+                        objectName: "action-" + slot.modelData.id
+                        iconName: slot.modelData.icon
+                        tip: slot.modelData.label
+                        onClicked: slot.modelData.run()
                     }
                 }
                 Component {
                     id: textAction
                     TextButton {
-                        objectName: "action-" + modelData.id
-                        text: modelData.label
-                        onClicked: modelData.run()
+                        objectName: "action-" + slot.modelData.id
+                        text: slot.modelData.label
+                        onClicked: slot.modelData.run()
                     }
                 }
             }
@@ -109,14 +111,16 @@ Rectangle {
                 objectName: "moreMenu"
                 y: more.height
                 x: more.mirrored ? 0 : more.width - width
-                Repeater {
+                Instantiator {
                     model: header.actions
-                    MenuEntry {
+                    delegate: MenuEntry {
                         required property var modelData
                         objectName: "menu-" + modelData.id
                         text: modelData.longLabel ? qsTr(modelData.longLabel) : modelData.label
                         onTriggered: modelData.run()
                     }
+                    onObjectAdded: function(index, object) { moreMenu.insertItem(index, object) }
+                    onObjectRemoved: function(index, object) { moreMenu.removeItem(object) }
                 }
             }
         }

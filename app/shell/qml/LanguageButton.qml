@@ -1,4 +1,5 @@
 import QtQuick
+import QtQml.Models
 import Corvanel
 
 // The language menu: the 17 languages by their own names, the current one checked.
@@ -14,16 +15,18 @@ IconButton {
         objectName: "languageMenu"
         y: button.height
         x: button.mirrored ? 0 : button.width - width
-        Repeater {
+        Instantiator {
             model: Lang.languages
-            MenuEntry {
+            delegate: MenuEntry {
                 required property var modelData
                 objectName: "language-" + modelData.code
                 text: modelData.nativeName
-                checkable: true
-                checked: Lang.code === modelData.code
+                markable: true
+                marked: Lang.code === modelData.code
                 onTriggered: Lang.choose(modelData.code)
             }
+            onObjectAdded: function(index, object) { menu.insertItem(index, object) }
+            onObjectRemoved: function(index, object) { menu.removeItem(object) }
         }
     }
 }

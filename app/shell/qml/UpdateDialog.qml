@@ -12,7 +12,6 @@ T.Dialog {
     width: Math.min(parent ? parent.width - 48 : 400, 420)
     padding: 24
     topPadding: 24
-    Accessible.name: qsTr("Update available")
     T.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.32) }
     background: Rectangle {
         radius: 28

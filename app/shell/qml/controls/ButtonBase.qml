@@ -34,7 +34,7 @@ T.Button {
         layoutDirection: control.mirrored ? Qt.RightToLeft : Qt.LeftToRight
         Icon {
             visible: control.iconName !== ""
-            name: control.iconName
+            glyph: control.iconName
             size: control.text ? 18 : 24
             mirror: control.mirrorIcon
             color: control.enabled ? control.contentColor : Theme.alpha(Theme.onSurface, 0.38)

@@ -33,7 +33,8 @@ T.ComboBox {
         Accessible.name: modelData
         contentItem: Text {
             text: entry.text
-            font: control.font
+            font.family: control.font.family
+            font.pixelSize: control.font.pixelSize
             color: Theme.onSurface
             elide: Text.ElideRight
             verticalAlignment: Text.AlignVCenter
@@ -46,7 +47,7 @@ T.ComboBox {
     }
 
     indicator: Icon {
-        name: "arrow_drop_down"
+        glyph: "arrow_drop_down"
         size: 24
         color: Theme.onSurfaceVariant
         x: control.mirrored ? 10 : control.width - width - 10

@@ -27,7 +27,7 @@ T.Button {
             layoutDirection: control.mirrored ? Qt.RightToLeft : Qt.LeftToRight
             Icon {
                 visible: control.checked
-                name: "check"
+                glyph: "check"
                 size: 18
                 color: Theme.onSecondaryContainer
                 anchors.verticalCenter: parent.verticalCenter

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Templates as T
 import Corvanel
 
-// One menu item, 48 high; checkable items show a check mark in front when checked.
+// One menu item, 48 high.
 T.MenuItem {
     id: item
     implicitWidth: row.implicitWidth + leftPadding + rightPadding
@@ -12,16 +12,21 @@ T.MenuItem {
     hoverEnabled: true
     font.family: Theme.fontFamily
     font.pixelSize: 15
+    // A check-mark column (language menu); `marked` draws the mark without toggling on click.
+    property bool markable: false
+    property bool marked: false
     Accessible.name: text
+    Accessible.checkable: markable
+    Accessible.checked: marked
     contentItem: Row {
         id: row
         spacing: 12
         layoutDirection: item.mirrored ? Qt.RightToLeft : Qt.LeftToRight
         Item {
-            visible: item.checkable
+            visible: item.markable
             width: 24; height: 24
             anchors.verticalCenter: parent.verticalCenter
-            Icon { name: "check"; size: 24; visible: item.checked; color: Theme.primary }
+            Icon { glyph: "check"; size: 24; visible: item.marked; color: Theme.primary }
         }
         Text {
             text: item.text

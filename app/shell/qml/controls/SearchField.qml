@@ -35,7 +35,7 @@ T.TextField {
         border.width: control.activeFocus ? 2 : 1
         border.color: control.activeFocus ? Theme.primary : control.hovered ? Theme.onSurface : Theme.outline
         Icon {
-            name: "search"
+            glyph: "search"
             size: 20
             color: Theme.onSurfaceVariant
             x: control.mirrored ? parent.width - width - 12 : 12

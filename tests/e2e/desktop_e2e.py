@@ -1,0 +1,195 @@
+#!/usr/bin/env python3
+"""End-to-end check of corvanel_desk on a real X server (Xvfb).
+
+Controls are found and pressed through the accessibility tree (AT-SPI), the way a screen reader
+does, by their accessible names. Screenshots go to the output folder for a person to look at.
+Run under xvfb-run and dbus-run-session (see desktop_e2e.sh)."""
+import os
+import subprocess
+import sys
+import time
+
+import pyatspi
+from Xlib import X, XK, display, protocol
+from Xlib.ext import xtest
+
+PROGRAM, OUT = sys.argv[1], sys.argv[2]
+
+
+CURRENT = []
+
+
+def dump(node, depth=0, out=None):
+    """The accessibility tree as indented lines (for failure reports)."""
+    out = [] if out is None else out
+    try:
+        showing = node.getState().contains(pyatspi.STATE_SHOWING)
+        out.append("%s%s %r%s" % ("  " * depth, node.getRoleName(), node.name, "" if showing else " (hidden)"))
+        for child in node:
+            if child is not None and depth < 40:
+                dump(child, depth + 1, out)
+    except Exception:
+        pass
+    return out
+
+
+def fail(message):
+    print("e2e: FAIL: " + message, file=sys.stderr)
+    for desk in CURRENT:
+        try:
+            desk.screenshot("failure-" + desk.name)
+            print("\n".join(dump(desk.app)), file=sys.stderr)
+        except Exception:
+            pass
+        desk.process.kill()
+    sys.exit(1)
+
+
+def wait_for(what, probe, timeout=30.0):
+    end = time.time() + timeout
+    while time.time() < end:
+        value = probe()
+        if value:
+            return value
+        time.sleep(0.2)
+    fail("timed out waiting for " + what)
+
+
+class Desk:
+    def __init__(self, name, env=None):
+        self.name = name
+        environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", **(env or {}))
+        self.process = subprocess.Popen([PROGRAM], env=environment)
+        self.x = display.Display()
+        self.window = wait_for('the window "Corvanel"', self.find_window)
+        self.app = None
+        CURRENT[:] = [self]
+        self.app = wait_for("the accessibility tree", self.find_app)
+        # Without a window manager the keyboard follows the pointer: put it over the window.
+        geometry = self.window.get_geometry()
+        xtest.fake_input(self.x, X.MotionNotify, x=geometry.x + 20, y=geometry.y + geometry.height - 20)
+        self.x.sync()
+        time.sleep(1.0)
+
+    def find_window(self):
+        if self.process.poll() is not None:
+            fail("corvanel_desk exited early with code %d" % self.process.returncode)
+        pending = [self.x.screen().root]
+        while pending:
+            w = pending.pop()
+            try:
+                if w.get_wm_name() == "Corvanel" and w.get_attributes().map_state == X.IsViewable:
+                    return w
+                pending.extend(w.query_tree().children)
+            except Exception:
+                pass
+        return None
+
+    def find_app(self):
+        desktop = pyatspi.Registry.getDesktop(0)
+        for app in desktop:
+            if app is None:
+                continue
+            try:
+                if app.get_process_id() == self.process.pid:
+                    return app
+            except Exception:
+                continue
+        return None
+
+    def control(self, name, timeout=10.0):
+        """A showing control with this accessible name; scrolls the form (under the pointer) with the
+        mouse wheel until it comes into view."""
+        def probe():
+            found = pyatspi.findDescendant(
+                self.app, lambda a: a is not None and a.name == name
+                and a.getState().contains(pyatspi.STATE_SHOWING))
+            if not found:
+                for event in (X.ButtonPress, X.ButtonRelease):
+                    xtest.fake_input(self.x, event, 5)
+                self.x.sync()
+            return found
+        return wait_for('control "%s"' % name, probe, timeout)
+
+    def press(self, name):
+        """Moves the keyboard focus to the control through its accessible SetFocus action and presses
+        Space, as a keyboard user would."""
+        control = self.control(name)
+        action = control.queryAction()
+        names = [action.getName(i) for i in range(action.nActions)]
+        if "SetFocus" not in names:
+            fail('control "%s" cannot take the keyboard focus (actions: %s)' % (name, names))
+        action.doAction(names.index("SetFocus"))
+        wait_for('focus on "%s"' % name, lambda: control.getState().contains(pyatspi.STATE_FOCUSED), 5)
+        space = self.x.keysym_to_keycode(XK.string_to_keysym("space"))
+        xtest.fake_input(self.x, X.KeyPress, space)
+        xtest.fake_input(self.x, X.KeyRelease, space)
+        self.x.sync()
+        time.sleep(0.8)
+
+    def has(self, name):
+        return pyatspi.findDescendant(
+            self.app, lambda a: a is not None and a.name == name
+            and a.getState().contains(pyatspi.STATE_SHOWING)) is not None
+
+    def resize(self, width, height=720):
+        self.window.configure(width=width, height=height)
+        self.x.sync()
+        time.sleep(1.2)
+
+    def screenshot(self, label):
+        path = os.path.join(OUT, "%s.png" % label)
+        subprocess.run(["import", "-window", str(self.window.id), path], check=True)
+        print("e2e: screenshot " + path)
+
+    def close(self):
+        """Closes the window as a window manager would (WM_DELETE_WINDOW) and checks the exit code."""
+        atoms = self.x.intern_atom("WM_PROTOCOLS"), self.x.intern_atom("WM_DELETE_WINDOW")
+        event = protocol.event.ClientMessage(window=self.window, client_type=atoms[0],
+                                             data=(32, [atoms[1], X.CurrentTime, 0, 0, 0]))
+        self.window.send_event(event)
+        self.x.sync()
+        try:
+            code = self.process.wait(timeout=15)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            fail("%s: the window closed but the program did not exit" % self.name)
+        if code != 0:
+            fail("%s: exit code %d after closing the window" % (self.name, code))
+        print("e2e: %s closed with exit code 0" % self.name)
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+
+    desk = Desk("light")
+    desk.control("Sample")
+    if not desk.has("Your results will appear here"):
+        fail("the empty results state is missing")
+    desk.screenshot("1-empty-light")
+    desk.press("Sample")
+    desk.press("Audit vendors")
+    wait_for("the results", lambda: desk.has("Findings") and desk.has("Printable report"))
+    desk.screenshot("2-results-wide")
+    desk.resize(900)
+    desk.screenshot("3-form-narrow")
+    desk.press("Audit vendors")
+    wait_for("the results page", lambda: desk.has("Back") and desk.has("Findings"))
+    desk.screenshot("4-results-narrow")
+    desk.close()
+
+    dark = Desk("dark", {"CORVANEL_THEME": "dark"})
+    dark.press("Sample")
+    dark.press("Audit vendors")
+    wait_for("the results (dark)", lambda: dark.has("Printable report"))
+    dark.screenshot("5-results-dark")
+    dark.close()
+
+    arabic = Desk("arabic", {"LANGUAGE": "ar", "LANG": "ar_EG.UTF-8", "LC_ALL": ""})
+    arabic.screenshot("6-empty-arabic")
+    arabic.close()
+    print("e2e: all scenarios passed")
+
+
+if __name__ == "__main__":
+    main()
