@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds Corvanel and starts it. Arguments are passed to the program.
+# Builds Corvanel and starts the desktop program (needs a display). Arguments are passed to it.
+# The command-line program is build/cli/corvanel (see README).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
-if [ $# -eq 0 ]; then set -- audit --sample; fi
-exec build/cli/corvanel "$@"
+exec build/corvanel_desk "$@"

@@ -98,7 +98,8 @@ Column {
                                 verticalAlignment: Text.AlignVCenter
                                 text: modelData
                                 elide: Text.ElideRight
-                                font.family: Theme.fontFamily
+                                horizontalAlignment: Text.AlignLeft  // mirrored to the right in RTL
+                font.family: Theme.fontFamily
                                 font.pixelSize: 13
                                 font.weight: Font.Bold
                                 color: Theme.onSurface
@@ -137,7 +138,8 @@ Column {
                                     wrapMode: Text.Wrap
                                     maximumLineCount: 2
                                     elide: Text.ElideRight
-                                    font.family: Theme.fontFamily
+                                    horizontalAlignment: Text.AlignLeft  // mirrored to the right in RTL
+                font.family: Theme.fontFamily
                                     font.pixelSize: 13
                                     color: Theme.onSurface
                                 }

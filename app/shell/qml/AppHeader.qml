@@ -49,6 +49,7 @@ Rectangle {
             width: parent.width
             text: header.title
             elide: Text.ElideRight
+            horizontalAlignment: Text.AlignLeft  // mirrored to the right in RTL
             font.family: Theme.fontFamily
             font.pixelSize: 20
             font.weight: Font.Bold
@@ -58,6 +59,7 @@ Rectangle {
             width: parent.width
             text: "by kelmora"
             elide: Text.ElideRight
+            horizontalAlignment: Text.AlignLeft  // mirrored to the right in RTL
             font.family: Theme.fontFamily
             font.pixelSize: 12
             color: Theme.onSurfaceVariant
