@@ -102,7 +102,9 @@ TEST(Bounds, LookalikeIssuesPerRowAndFindingsAreCapped) {
         EXPECT_EQ(rows.back()[2].find("Name looks like V20 N/A"), std::string::npos);
         ASSERT_EQ(r.findings.size(), c.findings) << c.n;
         EXPECT_EQ(r.findings[0].detail, "V0 N/A \xE2\x89\x88 V1 N/A (100% similar)");
-        if (!c.tailFinding.empty()) EXPECT_EQ(r.findings.back().detail, c.tailFinding);
+        if (!c.tailFinding.empty()) {
+            EXPECT_EQ(r.findings.back().detail, c.tailFinding);
+        }
     }
 }
 
