@@ -1,5 +1,6 @@
 #include "startup.hpp"
 
+#include "outputs/outputs.hpp"
 #include "screens/workspace_model.hpp"
 #include "shell_model.hpp"
 #include "theme.hpp"
@@ -123,6 +124,20 @@ void AppContext::createWorkspace() {
     workspace_ = std::make_unique<AuditWorkspace>(toolDescriptor(), std::move(runner));
     model_ = new screens::WorkspaceModel(*workspace_, services_.dialogs, this);
     connect(l10n_, &Localization::catalogChanged, model_, &screens::WorkspaceModel::refresh);
+    // The two output buttons save the English texts the outputs library builds.
+    auto utf8 = [](const std::string& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); };
+    model_->setReportBuilder([utf8](const AuditResult& result, const IssueTable*) -> std::optional<screens::SaveRequest> {
+        return screens::SaveRequest{QString::fromStdString(outputs::reportFileName()),
+                                    utf8(outputs::buildReportHtml(result)),
+                                    QString::fromUtf8(outputs::kReportSavedMessage.data(),
+                                                      static_cast<qsizetype>(outputs::kReportSavedMessage.size()))};
+    });
+    model_->setCsvBuilder([utf8](const AuditResult&, const IssueTable* table) -> std::optional<screens::SaveRequest> {
+        if (!table) return std::nullopt;
+        return screens::SaveRequest{QString::fromStdString(outputs::csvFileName(*table)),
+                                    utf8(outputs::csvFromTable(*table)),
+                                    QString::fromStdString(outputs::csvSavedMessage(*table))};
+    });
 }
 
 AppContext* startApp(QQuickWindow* window, QQmlEngine* engine, AppServices services) {
