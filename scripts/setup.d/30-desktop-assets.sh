@@ -23,8 +23,9 @@ done
 [ "$missing" -eq 0 ] && exit 0
 
 if ! command -v npm >/dev/null; then
-  echo "setup: npm is needed for the desktop fonts and icons (install the Debian package npm)" >&2
-  exit 1
+  sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends npm
 fi
 echo "setup: fetching desktop fonts and icons from npm"
 mkdir -p "$dest"
