@@ -62,6 +62,7 @@ constexpr DisplayText kTexts[] = {
     {"Vendor", "issue table column"},
     {"Issues", "issue table column: number of issues"},
     {"Details", "issue table column: the issues"},
+    {kBack, "tooltip of the back button of the results page, which returns to the form"},
     // Update check
     {kUpdate, "header button when a newer version exists"},
     {kUpdateAvailable, "update dialog title"},

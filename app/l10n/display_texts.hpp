@@ -28,6 +28,7 @@ inline constexpr std::string_view kNoResultsHint =
     "Add your file, check the options and run.\nTry \"Sample\" to see how it works.";
 inline constexpr std::string_view kFindings = "Findings";
 inline constexpr std::string_view kSearchRows = "Search rows";
+inline constexpr std::string_view kBack = "Back";  // the results page's back button (narrow windows)
 // Update button and dialog; kUpdateBody takes the parameters "v" (newer version) and "cur" (running one)
 inline constexpr std::string_view kUpdate = "Update";
 inline constexpr std::string_view kUpdateAvailable = "Update available";

@@ -1,6 +1,7 @@
-// Display texts: every English text the screens show passes through the installed translator.
+// Display texts: every English text the screens show passes through the shared translation lookup.
 #pragma once
-#include <QCoreApplication>
+#include "l10n/localisation.hpp"
+
 #include <QString>
 
 #include <string>
@@ -8,13 +9,10 @@
 
 namespace corvanel::screens {
 
-inline QString translated(std::string_view english) {
-    const std::string text(english);
-    return QCoreApplication::translate("corvanel", text.c_str());
-}
-
 inline QString qstr(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
+
+inline QString translated(std::string_view english) { return qstr(l10n::translate(english)); }
 
 } // namespace corvanel::screens

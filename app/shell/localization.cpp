@@ -1,74 +1,78 @@
 #include "localization.hpp"
 
+#include "l10n/l10n.hpp"
+
 #include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QJSEngine>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <QLibraryInfo>
 #include <QLocale>
-#include <QRegularExpression>
+#include <QPointer>
 #include <QTranslator>
 
-#include <map>
+#include <vector>
 
 namespace corvanel::shell {
 namespace {
 
 Localization* g_instance = nullptr;
 
-struct Language {
-    const char* code;
-    const char* nativeName;
-    bool rightToLeft;
+QString qstr(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+// The catalogs are compiled into the Qt resources under their asset path.
+class ResourceAssets final : public l10n::AssetSource {
+public:
+    void readText(const std::string& path, ReadDone done) override {
+        QFile file(QStringLiteral(":/") + QString::fromStdString(path));
+        if (!file.open(QIODevice::ReadOnly)) return done(std::nullopt);
+        const QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError) return done(std::nullopt);
+        done(bytes.toStdString());
+    }
 };
 
-// Temporary list until the localisation library is linked.
-const Language kLanguages[] = {
-    {"en", "English", false}, {"ar", "العربية", true}, {"bn", "বাংলা", false}, {"de", "Deutsch", false},
-    {"es", "Español", false}, {"fr", "Français", false}, {"hi", "हिन्दी", false},
-    {"id", "Bahasa Indonesia", false}, {"ja", "日本語", false}, {"ko", "한국어", false},
-    {"pt", "Português", false}, {"ru", "Русский", false}, {"sw", "Kiswahili", false},
-    {"tr", "Türkçe", false}, {"ur", "اردو", true}, {"vi", "Tiếng Việt", false}, {"zh", "中文", false},
-};
+// The services' secure store already answers the way the localisation expects: once, on the UI
+// thread, silently failing.
+class StoreAdapter final : public l10n::KeyValueStore {
+public:
+    explicit StoreAdapter(std::shared_ptr<SecureStore> store) : store_(std::move(store)) {}
+    void read(const std::string& key, ReadDone done) override { store_->read(key, std::move(done)); }
+    void write(const std::string& key, const std::string& value, WriteDone done) override {
+        store_->write(key, value, std::move(done));
+    }
 
-const Language& findOption(const QString& code) {
-    for (const auto& l : kLanguages)
-        if (code == QLatin1String(l.code)) return l;
-    return kLanguages[0];
-}
+private:
+    std::shared_ptr<SecureStore> store_;
+};
 
 } // namespace
 
-QString systemLanguage(const QStringList& locales) {
-    static const std::map<QString, QString> deprecated = {
-        {"in", "id"}, {"iw", "he"}, {"ji", "yi"}, {"jw", "jv"}, {"mo", "ro"},
-    };
-    for (const QString& locale : locales) {
-        QString language = locale.section(QRegularExpression(QStringLiteral("[-_]")), 0, 0);
-        if (auto it = deprecated.find(language); it != deprecated.end()) language = it->second;
-        for (const auto& l : kLanguages)
-            if (language == QLatin1String(l.code)) return language;
-    }
-    return QStringLiteral("en");
-}
-
+// qsTr() and QCoreApplication::translate reach the catalog lookup through this. A text the lookup
+// leaves unchanged gets no answer, so translators installed later (Qt's own texts) still get theirs.
 class Localization::Translator final : public QTranslator {
 public:
-    QString code = QStringLiteral("en");
-    std::map<QString, QString> catalog;
-
     QString translate(const char*, const char* sourceText, const char* = nullptr, int = -1) const override {
-        const QString text = QString::fromUtf8(sourceText);
-        auto it = catalog.find(text);
-        return it != catalog.end() ? it->second : text;
+        if (!sourceText) return {};
+        const std::string_view english(sourceText);
+        const std::string text = l10n::translate(english);
+        return text == english ? QString() : qstr(text);
     }
     bool isEmpty() const override { return false; }
 };
 
-Localization::Localization(QObject* parent) : QObject(parent), translator_(std::make_unique<Translator>()) {}
+Localization::Localization(std::shared_ptr<SecureStore> store, QObject* parent)
+    : QObject(parent), translator_(std::make_unique<Translator>()) {
+    auto& l = l10n::localisation();
+    l.setAssetSource(std::make_shared<ResourceAssets>());
+    l.openStore(store ? std::make_shared<StoreAdapter>(std::move(store)) : nullptr);
+    listener_ = l.listen([this](const std::string&) { languageChanged(); });
+}
 
 Localization::~Localization() {
-    if (installed_) QCoreApplication::removeTranslator(translator_.get());
+    l10n::localisation().unlisten(listener_);
+    QCoreApplication::removeTranslator(translator_.get());
+    if (qtTexts_) QCoreApplication::removeTranslator(qtTexts_.get());
     if (g_instance == this) g_instance = nullptr;
 }
 
@@ -79,59 +83,66 @@ Localization* Localization::create(QQmlEngine*, QJSEngine*) {
     return g_instance;
 }
 
-void Localization::install() {
-    if (installed_) return;
+void Localization::restore(const QStringList& systemLocales, std::function<void()> done) {
+    // Installed before Qt's own translator, which is therefore asked first for its texts.
     QCoreApplication::installTranslator(translator_.get());
-    installed_ = true;
+    std::vector<std::string> tags;
+    for (const QString& tag : systemLocales) tags.push_back(tag.toStdString());
+    // The language may equal the one left by an earlier start in this process: apply it regardless.
+    languageChanged();
+    QPointer<Localization> self(this);
+    l10n::localisation().restoreLanguage(tags, [self, done = std::move(done)] {
+        if (self) self->finished();
+        if (done) done();
+    });
     emit installedChanged();
 }
 
-void Localization::setLanguage(const QString& code, std::function<void()> done) {
-    install();
-    const Language& option = findOption(code);
-    const QString resolved = QLatin1String(option.code);
-    std::map<QString, QString> catalog;
-    if (resolved != QLatin1String("en")) {
-        QFile file(QStringLiteral(":/assets/l10n/%1.json").arg(resolved));
-        if (file.open(QIODevice::ReadOnly)) {
-            const auto doc = QJsonDocument::fromJson(file.readAll());
-            const auto object = doc.object();
-            for (auto it = object.begin(); it != object.end(); ++it)
-                if (it.value().isString() && !it.value().toString().isEmpty())
-                    catalog.emplace(it.key(), it.value().toString());
-        }
-    }
-    translator_->catalog = std::move(catalog);
-    const bool changed = resolved != translator_->code;
-    translator_->code = resolved;
-    QLocale::setDefault(QLocale(resolved));
-    emit catalogChanged();
-    if (changed) emit codeChanged();
-    if (done) done();
-}
+QString Localization::code() const { return qstr(l10n::localisation().currentLanguage()); }
 
-QString Localization::code() const { return translator_->code; }
+bool Localization::rightToLeft() const { return l10n::localisation().currentOption().rightToLeft; }
 
-bool Localization::rightToLeft() const { return findOption(translator_->code).rightToLeft; }
+bool Localization::installed() const { return l10n::localisation().installed(); }
 
 QVariantList Localization::languages() const {
     QVariantList out;
-    for (const auto& l : kLanguages)
-        out << QVariantMap{{"code", QLatin1String(l.code)}, {"nativeName", QString::fromUtf8(l.nativeName)}};
+    for (const auto& o : l10n::languageOptions())
+        out << QVariantMap{{"code", qstr(std::string(o.code))}, {"nativeName", qstr(std::string(o.nativeName))}};
     return out;
 }
 
 void Localization::choose(const QString& code) {
-    setLanguage(code, [this] {
-        if (store_) store_->write(kStoreKey, this->code().toStdString(), [](bool) {});
+    QPointer<Localization> self(this);
+    l10n::localisation().chooseLanguage(code.toStdString(), [self] {
+        if (self) self->finished();
     });
 }
 
 QString Localization::fill(const QString& text, const QVariantMap& params) const {
-    QString out = text;
-    for (auto p = params.begin(); p != params.end(); ++p)
-        out.replace(QLatin1Char('{') + p.key() + QLatin1Char('}'), p.value().toString());
-    return out;
+    l10n::Params list;
+    for (auto p = params.begin(); p != params.end(); ++p) list.emplace_back(p.key().toStdString(), p.value().toString().toStdString());
+    return qstr(l10n::substitute(text.toStdString(), list));
 }
+
+// The catalog is already in place: the locale, the direction and Qt's texts follow the code.
+void Localization::languageChanged() {
+    const QString language = code();
+    QLocale::setDefault(QLocale(language));
+    QGuiApplication::setLayoutDirection(rightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    if (qtTexts_) QCoreApplication::removeTranslator(qtTexts_.get());
+    qtTexts_.reset();
+    if (language != QLatin1String("en")) {
+        auto qt = std::make_unique<QTranslator>();
+        // Missing when the Qt translations are not installed: Qt's texts then stay English.
+        if (qt->load(QLocale(language), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+            QCoreApplication::installTranslator(qt.get());
+            qtTexts_ = std::move(qt);
+        }
+    }
+    emit codeChanged();
+}
+
+void Localization::finished() { emit catalogChanged(); }
 
 } // namespace corvanel::shell

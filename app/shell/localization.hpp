@@ -1,5 +1,7 @@
-// The interface language as QML sees it: the current code and text direction, the language list,
-// the language menu's choice, and the translator behind qsTr() and every C++ display text.
+// The interface language as Qt and QML see it: a thin adapter over the process's l10n::Localisation.
+// It reads catalogs from the Qt resources, keeps the choice in the secure store, puts the catalog
+// lookup behind qsTr() and every C++ display text, and keeps the default locale, the application's
+// layout direction and Qt's own texts (file dialogs and the like) in step with the language.
 #pragma once
 #include <QObject>
 #include <QStringList>
@@ -8,18 +10,15 @@
 
 class QJSEngine;
 class QQmlEngine;
+class QTranslator;
 
+#include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 
 #include "shell/services/secure_store.hpp"
 
 namespace corvanel::shell {
-
-// The first of the OS's preferred locales whose language (deprecated codes mapped to their
-// replacements, script and region ignored) is one of the offered languages; "en" when none is.
-QString systemLanguage(const QStringList& locales);
 
 class Localization : public QObject {
     Q_OBJECT
@@ -32,43 +31,43 @@ class Localization : public QObject {
     Q_PROPERTY(QVariantList languages READ languages CONSTANT)
 
 public:
-    static constexpr const char* kStoreKey = "kq.lang.v1";
-
-    // No default constructor: QML must use the instance start-up made (see create()).
-    explicit Localization(QObject* parent);
+    // `store` keeps the language choice; null stores nothing. No default constructor: QML must use
+    // the instance start-up made (see create()).
+    Localization(std::shared_ptr<SecureStore> store, QObject* parent);
     ~Localization() override;
 
     static void setInstance(Localization* l10n);
     static Localization* create(QQmlEngine*, QJSEngine*);
 
-    // Installs the catalog lookup as the application's translator (once).
-    void install();
-    // The store the language choice is written to (may stay unset: nothing is stored then).
-    void setStore(std::shared_ptr<SecureStore> store) { store_ = std::move(store); }
-    // Makes a language current once its catalog is loaded; unknown codes become "en".
-    void setLanguage(const QString& code, std::function<void()> done = {});
+    // Start-up: installs the catalog lookup, then applies the stored language, or the first of
+    // `systemLocales` that is offered ("en" when none is). `done` runs once its catalog is in place.
+    // Never writes the store; every failure on the way is silent.
+    void restore(const QStringList& systemLocales, std::function<void()> done);
 
     QString code() const;
     bool rightToLeft() const;
-    bool installed() const { return installed_; }
+    bool installed() const;
     QVariantList languages() const;
 
     // The language menu: applies the language, then stores it.
     Q_INVOKABLE void choose(const QString& code);
-    // Fills {name} placeholders of an already translated text (qsTr gives the translation).
+    // Fills {name} placeholders of a text qsTr() already translated.
     Q_INVOKABLE QString fill(const QString& text, const QVariantMap& params) const;
 
 signals:
     void codeChanged();
     void installedChanged();
-    // After the catalog changed (also when the same language is chosen again).
+    // After a catalog was put in place (also when the same language is chosen again).
     void catalogChanged();
 
 private:
+    void languageChanged();
+    void finished();
+
     class Translator;
     std::unique_ptr<Translator> translator_;
-    std::shared_ptr<SecureStore> store_;
-    bool installed_ = false;
+    std::unique_ptr<QTranslator> qtTexts_;  // Qt's own texts in the current language, when shipped
+    std::uint64_t listener_ = 0;
 };
 
 } // namespace corvanel::shell

@@ -67,9 +67,8 @@ void prepareToolkit() {
 
 AppContext::AppContext(AppServices services, QObject* parent) : QObject(parent), services_(std::move(services)) {
     theme_ = new Theme(false, this);
-    l10n_ = new Localization(this);
+    l10n_ = new Localization(services_.store, this);
     shell_ = new ShellModel(this);
-    l10n_->setStore(services_.store);
     if (SystemTheme* system = services_.systemTheme) {
         theme_->setDark(system->dark());
         theme_->finishAnimation();
@@ -94,23 +93,25 @@ AppContext::~AppContext() {
 }
 
 void AppContext::restoreLanguage() {
-    l10n_->install();
-    std::optional<QString> stored;
-    if (services_.store) {
+    // Shared with the callback, which may run after this returns (see below).
+    struct Wait {
+        bool applied = false;
+        QEventLoop* loop = nullptr;
+    };
+    auto wait = std::make_shared<Wait>();
+    l10n_->restore(services_.locales, [wait] {
+        wait->applied = true;
+        if (wait->loop) wait->loop->quit();
+    });
+    // A store that neither answers nor fails must not keep the window from appearing; its late
+    // answer still applies the language.
+    if (!wait->applied) {
         QEventLoop loop;
-        bool answered = false;
-        services_.store->read(Localization::kStoreKey, [&](std::optional<std::string> value) {
-            if (value) stored = QString::fromStdString(*value);
-            answered = true;
-            loop.quit();
-        });
-        if (!answered) {
-            QTimer::singleShot(kStoreWaitMs, &loop, &QEventLoop::quit);
-            loop.exec();
-        }
+        wait->loop = &loop;
+        QTimer::singleShot(kStoreWaitMs, &loop, &QEventLoop::quit);
+        loop.exec();
+        wait->loop = nullptr;
     }
-    const QString code = stored && !stored->isEmpty() ? *stored : systemLanguage(services_.locales);
-    l10n_->setLanguage(code);
 }
 
 void AppContext::createWorkspace() {

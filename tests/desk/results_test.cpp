@@ -1,9 +1,14 @@
 // The results view: metric grid, chips, caps and notes, search, tables, saving, language and RTL.
 #include "desk_fixture.hpp"
+#include "outputs/outputs.hpp"
 
 #include <QAbstractItemModelTester>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QRegularExpression>
 
 namespace corvanel::desk_test {
 namespace {
@@ -254,10 +259,73 @@ TEST_F(ResultsScreenTest, SavingWritesUtf8WithoutBomAndTellsTheUser) {
     EXPECT_EQ(QFileInfo(target).size(), QByteArray("<!DOCTYPE html>a \xC2\xB7 b").size());
 }
 
+// The buttons as start-up wires them: the bytes are exactly what the outputs library builds, and a
+// write that fails is told to the user and leaves the file already there untouched.
+TEST_F(ResultsScreenTest, OutputButtonsSaveTheOutputsLibraryTexts) {
+    start();
+    click("action-sample");
+    click("runButton");
+    ASSERT_TRUE(model().hasResult());
+    const AuditResult& result = *workspace().result();
+    ASSERT_EQ(result.tables.size(), 1u);
+    const IssueTable& table = result.tables.front();
+    struct Case {
+        const char* button;
+        std::string name;
+        std::string bytes;
+        QString notice;
+    };
+    const Case cases[] = {
+        {"reportButton", outputs::reportFileName(), outputs::buildReportHtml(result),
+         "Report saved. Open it and print or save as PDF."},
+        {"csvButton", outputs::csvFileName(table), outputs::csvFromTable(table), "Vendors with issues saved."},
+    };
+    for (const Case& c : cases) {
+        const QString target = dir.filePath(QString::fromStdString(c.name));
+        dialogs->saveAnswers.push_back(target);
+        click(c.button);
+        EXPECT_EQ(dialogs->suggestedNames.back().toStdString(), c.name);
+        QFile saved(target);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << c.name;
+        EXPECT_EQ(saved.readAll().toStdString(), c.bytes) << c.name;
+        EXPECT_EQ(textOf(item("snackBar")), c.notice);
+    }
+
+    // The longest name the file system allows: the new text cannot even be staged beside it, as the
+    // staging file's name is longer still.
+    const QString longName = QString(251, QLatin1Char('v')) + QStringLiteral(".csv");
+    const QString existing = writeFile(longName, "kept");
+    ASSERT_FALSE(existing.isEmpty());
+    dialogs->saveAnswers.push_back(existing);
+    click("csvButton");
+    EXPECT_TRUE(textOf(item("snackBar")).startsWith("Could not save " + longName)) << textOf(item("snackBar")).toStdString();
+    QFile kept(existing);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("kept"));
+}
+
 TEST_F(ResultsScreenTest, LanguageSwitchKeepsResultsAndArabicMirrorsTheLayout) {
     start();
     click("action-sample");
     click("runButton");
+    const QString englishTitle = item("finding")->property("title").toString();
+    ASSERT_TRUE(englishTitle.contains(QRegularExpression("^\\d+ vendors share one "))) << englishTitle.toStdString();
+
+    // German: a finding title with its count inside finds the catalog's "{n}" entry and keeps the count.
+    click("languageButton");
+    click("language-de");
+    EXPECT_EQ(context->localization()->code(), "de");
+    const QString count = englishTitle.section(' ', 0, 0);
+    const QString germanTitle = item("finding")->property("title").toString();
+    EXPECT_TRUE(germanTitle.startsWith(count + " Lieferanten mit ")) << germanTitle.toStdString();
+    EXPECT_EQ(items("metric").front()->property("label").toString(), "Lieferanten");
+    EXPECT_EQ(textOf(item("runButton")), "Lieferanten prüfen");
+    // Qt's own texts (file dialogs) follow the language where Qt ships a translation.
+    if (QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_de.qm")) {
+        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Abbrechen");
+    }
+    EXPECT_EQ(QLocale().language(), QLocale::German);
+
     click("languageButton");
     ASSERT_NE(item("language-ar"), nullptr) << item("languageButton")->isVisible();
     click("language-ar");
@@ -271,9 +339,12 @@ TEST_F(ResultsScreenTest, LanguageSwitchKeepsResultsAndArabicMirrorsTheLayout) {
     QQuickItem* title = item("headerTitle");
     EXPECT_GT(title->mapToScene(QPointF(title->width(), 0)).x(), 1200);
     EXPECT_EQ(title->property("effectiveHorizontalAlignment").toInt(), int(Qt::AlignRight));
+    EXPECT_EQ(QGuiApplication::layoutDirection(), Qt::RightToLeft);  // Qt's own dialogs mirror too
     click("languageButton");
     click("language-en");
     EXPECT_NEAR(item("auditForm")->mapToScene(QPointF(0, 0)).x(), 0, 1);
+    EXPECT_EQ(item("finding")->property("title").toString(), englishTitle);
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancel");
 }
 
 TEST_F(ResultsScreenTest, StoredLanguageWinsOverTheSystemAndUnknownCodesFallBackToEnglish) {
