@@ -30,6 +30,7 @@ constexpr DisplayText kTexts[] = {
     {kOptional, "after the employee list label"},
     {kChooseFile, "input card button, no file loaded"},
     {kReplaceFile, "input card button, file loaded"},
+    {kTableFiles, "file type offered in the open dialog, before the list of extensions"},
     {kPrivacy, "privacy line under the run button"},
     // Progress phases reported by the audit while it runs, shown with the progress bar
     {"Checking shared details", "progress phase"},

@@ -15,6 +15,7 @@ namespace text {
 inline constexpr std::string_view kOptional = "(optional)";  // after an optional input's label, one blank between
 inline constexpr std::string_view kChooseFile = "Choose CSV or XLSX";
 inline constexpr std::string_view kReplaceFile = "Replace file";
+inline constexpr std::string_view kTableFiles = "CSV or XLSX files";  // file type in the open dialog
 inline constexpr std::string_view kPrivacy = "Your files are read on this device and never uploaded.";
 // Header and its "More" menu
 inline constexpr std::string_view kSample = "Sample";

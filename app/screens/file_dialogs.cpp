@@ -1,5 +1,8 @@
 #include "file_dialogs.hpp"
 
+#include "display_text.hpp"
+#include "l10n/display_texts.hpp"
+
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -29,7 +32,7 @@ void QtFileDialogs::chooseTableFile(PathCallback done) {
     auto* dialog = new QFileDialog(nullptr);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setNameFilter(QStringLiteral("CSV or XLSX (*.csv *.tsv *.txt *.xlsx)"));
+    dialog->setNameFilter(translated(l10n::text::kTableFiles) + QStringLiteral(" (*.csv *.tsv *.txt *.xlsx)"));
     showDialog(dialog, std::move(done));
 }
 

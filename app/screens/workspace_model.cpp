@@ -3,6 +3,7 @@
 #include "display_text.hpp"
 #include "file_io.hpp"
 #include "intake/file_intake.hpp"
+#include "l10n/display_texts.hpp"
 
 #include <QFileInfo>
 #include <QFont>
@@ -138,14 +139,14 @@ void WorkspaceModel::rebuildInputs() {
         const auto* table = workspace_.tables().find(input.id);
         const bool loaded = table && *table;
         QString label = translated(input.label);
-        if (input.optional) label += QLatin1Char(' ') + translated("(optional)");
+        if (input.optional) label += QLatin1Char(' ') + translated(l10n::text::kOptional);
         rows.push_back({
             {"inputId", qstr(input.id)},
             {"number", number},
             {"label", label},
             {"loaded", loaded},
             {"status", loaded ? fileSummary(**table) : translated(input.hint)},
-            {"buttonText", translated(loaded ? "Replace file" : "Choose CSV or XLSX")},
+            {"buttonText", translated(loaded ? l10n::text::kReplaceFile : l10n::text::kChooseFile)},
             {"buttonIcon", loaded ? QStringLiteral("swap_horiz") : QStringLiteral("upload_file")},
         });
     }

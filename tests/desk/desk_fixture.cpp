@@ -38,7 +38,7 @@ void DeskTest::start(int width, int height, QStringList locales) {
 
 void DeskTest::resize(int width, int height) {
     view->resize(width, height);
-    QTRY_COMPARE(root()->width(), static_cast<qreal>(width));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return root()->width() == width; })) << root()->width();
 }
 
 QQuickItem* DeskTest::root() const { return view->rootObject(); }

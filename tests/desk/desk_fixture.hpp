@@ -80,7 +80,10 @@ protected:
     bool shown(const QString& objectName) const;
     // Clicks the centre of an item with the mouse.
     void click(QQuickItem* item);
-    void click(const QString& objectName) { click(item(objectName)); }
+    void click(const QString& objectName) {
+        SCOPED_TRACE("clicking " + objectName.toStdString());
+        click(item(objectName));
+    }
     // Text of an item's "text" property.
     static QString textOf(QQuickItem* item);
     // The accessible name the item reports to assistive technology.

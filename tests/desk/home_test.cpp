@@ -1,5 +1,6 @@
 // The home screen: cards, column drop-downs, run button, layout switch, notices.
 #include "desk_fixture.hpp"
+#include "shell/shell_model.hpp"
 
 #include <QSignalSpy>
 
@@ -122,8 +123,10 @@ TEST_F(HomeTest, RunOpensTheResultsPageOnlyWhenNarrow) {
         EXPECT_TRUE(model().hasResult());
         EXPECT_EQ(shown("resultsPage"), width < 980) << width;
         if (width < 980) {
+            // The page stack takes no clicks while the page slides in.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !item("pages")->property("busy").toBool(); }));
             click("backButton");
-            QTRY_VERIFY(!shown("resultsPage"));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !shown("resultsPage"); }));
         }
         view.reset();
     }
@@ -149,7 +152,7 @@ TEST_F(HomeTest, OversizedFileGivesTheSizeNoticeAndLoadsNothing) {
     EXPECT_EQ(textOf(snack), "The file is larger than 20 MB.");
     EXPECT_FALSE(item("inputCard-vendors")->property("loaded").toBool());
     EXPECT_FALSE(shown("errorBanner"));
-    QTRY_VERIFY_WITH_TIMEOUT(!snack->property("shown").toBool(), 5000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !snack->property("shown").toBool(); }, 5000));
 }
 
 TEST_F(HomeTest, AFileOfExactly20MiBIsRead) {
@@ -170,6 +173,36 @@ TEST_F(HomeTest, IntakeFailureShowsTheBannerAndCancelDoesNothing) {
     click(item("inputCard-vendors")->findChild<QQuickItem*>("chooseButton"));
     ASSERT_TRUE(shown("errorBanner"));
     EXPECT_EQ(textOf(item("errorText")), "Old .xls files are not supported. Save the file as .xlsx or .csv.");
+}
+
+TEST_F(HomeTest, UpdateButtonAppearsWithANewerVersionAndItsDialogOffersTheInstaller) {
+    start();
+    QList<QUrl> opened;
+    context->shellModel()->setInstaller(QUrl("https://downloads.example/corvanel-setup.exe"),
+                                        [&](const QUrl& url) { opened << url; });
+    EXPECT_FALSE(shown("updateButton"));
+    context->shellModel()->setLatestVersion("1.0.4");
+    ASSERT_TRUE(shown("updateButton"));
+    // It takes its place before the language button once the header has laid itself out again.
+    QQuickItem* update = item("updateButton");
+    QQuickItem* language = item("languageButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return update->mapToScene(QPointF(update->width(), 0)).x() <= language->mapToScene(QPointF(0, 0)).x();
+    }));
+    click(update);
+    auto* dialog = root()->findChild<QObject*>("updateDialog");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }));
+    // The dialog is as tall as its text and buttons: the buttons sit inside it.
+    const QRectF box(dialog->property("x").toReal(), dialog->property("y").toReal(),
+                     dialog->property("width").toReal(), dialog->property("height").toReal());
+    QQuickItem* download = item("downloadUpdateButton");
+    ASSERT_NE(download, nullptr);
+    const QRectF button = download->mapRectToScene(QRectF(0, 0, download->width(), download->height()));
+    EXPECT_TRUE(box.contains(button)) << box.height() << " " << button.bottom();
+    click(download);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog->property("visible").toBool(); }));
+    EXPECT_EQ(opened, QList<QUrl>{QUrl("https://downloads.example/corvanel-setup.exe")});
 }
 
 TEST_F(HomeTest, EveryControlHasAnAccessibleName) {

@@ -310,10 +310,17 @@ TEST_F(ResultsScreenTest, LanguageSwitchKeepsResultsAndArabicMirrorsTheLayout) {
     click("runButton");
     const QString englishTitle = item("finding")->property("title").toString();
     ASSERT_TRUE(englishTitle.contains(QRegularExpression("^\\d+ vendors share one "))) << englishTitle.toStdString();
+    // Through the language menu, as a user does; a menu still fading out would take the next click.
+    auto* menu = root()->findChild<QObject*>("languageMenu");
+    ASSERT_NE(menu, nullptr);
+    auto choose = [&](const QString& code) {
+        click("languageButton");
+        click("language-" + code);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !menu->property("visible").toBool(); })) << code.toStdString();
+    };
 
     // German: a finding title with its count inside finds the catalog's "{n}" entry and keeps the count.
-    click("languageButton");
-    click("language-de");
+    choose("de");
     EXPECT_EQ(context->localization()->code(), "de");
     const QString count = englishTitle.section(' ', 0, 0);
     const QString germanTitle = item("finding")->property("title").toString();
@@ -326,11 +333,9 @@ TEST_F(ResultsScreenTest, LanguageSwitchKeepsResultsAndArabicMirrorsTheLayout) {
     }
     EXPECT_EQ(QLocale().language(), QLocale::German);
 
-    click("languageButton");
-    ASSERT_NE(item("language-ar"), nullptr) << item("languageButton")->isVisible();
-    click("language-ar");
+    choose("ar");
     EXPECT_EQ(context->localization()->code(), "ar");
-    QTRY_COMPARE(QString::fromStdString(store->values["kq.lang.v1"]), QString("ar"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return store->values["kq.lang.v1"] == "ar"; }));
     EXPECT_TRUE(model().hasResult());
     EXPECT_TRUE(item("inputCard-vendors")->property("loaded").toBool());
     // Mirrored: the form sits at the right edge, the title at the right of the header.
@@ -340,8 +345,7 @@ TEST_F(ResultsScreenTest, LanguageSwitchKeepsResultsAndArabicMirrorsTheLayout) {
     EXPECT_GT(title->mapToScene(QPointF(title->width(), 0)).x(), 1200);
     EXPECT_EQ(title->property("effectiveHorizontalAlignment").toInt(), int(Qt::AlignRight));
     EXPECT_EQ(QGuiApplication::layoutDirection(), Qt::RightToLeft);  // Qt's own dialogs mirror too
-    click("languageButton");
-    click("language-en");
+    choose("en");
     EXPECT_NEAR(item("auditForm")->mapToScene(QPointF(0, 0)).x(), 0, 1);
     EXPECT_EQ(item("finding")->property("title").toString(), englishTitle);
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancel");

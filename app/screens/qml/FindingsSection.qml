@@ -8,6 +8,7 @@ Column {
     spacing: 12
 
     Typo {
+        width: parent.width  // a column does not move its children to the start edge in RTL
         role: "titleMedium"
         font.weight: Font.Bold
         text: qsTr("Findings")

@@ -17,6 +17,7 @@ Column {
     Typo {
         objectName: "tableTitle"
         visible: Audit.tableChoices.length === 1
+        width: parent.width  // a column does not move its children to the start edge in RTL
         role: "titleMedium"
         font.weight: Font.Bold
         text: Audit.tableTitle
@@ -24,6 +25,7 @@ Column {
     DropDown {
         objectName: "tableChoice"
         visible: Audit.tableChoices.length > 1
+        anchors.left: parent.left  // the start edge, mirrored in RTL
         width: Math.min(parent.width, 360)
         label: ""
         model: Audit.tableChoices
@@ -39,6 +41,7 @@ Column {
     Loader {
         id: search
         property string key: Audit.searchKey
+        anchors.left: parent.left  // the start edge, mirrored in RTL
         width: Math.min(parent.width, 320)
         sourceComponent: searchBox
         onKeyChanged: { active = false; active = true }

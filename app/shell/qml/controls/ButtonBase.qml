@@ -17,8 +17,11 @@ T.Button {
 
     implicitWidth: Math.max(48, implicitContentWidth + leftPadding + rightPadding)
     implicitHeight: 48
-    leftPadding: iconName && text ? 16 : (text ? 20 : 12)
-    rightPadding: text ? 20 : 12
+    // Less room on the icon's side; paddings do not mirror by themselves.
+    readonly property real startPadding: iconName && text ? 16 : (text ? 20 : 12)
+    readonly property real endPadding: text ? 20 : 12
+    leftPadding: mirrored ? endPadding : startPadding
+    rightPadding: mirrored ? startPadding : endPadding
     topPadding: 0
     bottomPadding: 0
     spacing: 8

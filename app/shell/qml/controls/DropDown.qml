@@ -10,8 +10,9 @@ T.ComboBox {
     implicitWidth: 280
     implicitHeight: 52
     topInset: 6
-    leftPadding: 14
-    rightPadding: 40
+    // The arrow sits at the end edge; paddings do not mirror by themselves.
+    leftPadding: mirrored ? 40 : 14
+    rightPadding: mirrored ? 14 : 40
     topPadding: 6
     font.family: Theme.fontFamily
     font.pixelSize: 14
@@ -38,6 +39,7 @@ T.ComboBox {
             color: Theme.onSurface
             elide: Text.ElideRight
             verticalAlignment: Text.AlignVCenter
+            horizontalAlignment: Text.AlignLeft  // mirrored to the right in RTL, whatever the script
             font.weight: control.currentIndex === entry.index ? Font.DemiBold : Font.Normal
         }
         background: Rectangle {
@@ -61,6 +63,7 @@ T.ComboBox {
         color: Theme.onSurface
         elide: Text.ElideRight
         verticalAlignment: Text.AlignVCenter
+        horizontalAlignment: Text.AlignLeft  // mirrored to the right in RTL, whatever the script
     }
 
     background: Item {
@@ -98,11 +101,16 @@ T.ComboBox {
         topPadding: 8
         bottomPadding: 8
         contentItem: ListView {
+            id: entries
             clip: true
             implicitHeight: contentHeight
             model: control.delegateModel
             currentIndex: control.highlightedIndex
             boundsBehavior: Flickable.StopAtBounds
+            // Always drawn when the list is longer than the sheet, so entries out of view are not missed.
+            T.ScrollBar.vertical: ScrollBarThin {
+                policy: entries.contentHeight > entries.height ? T.ScrollBar.AlwaysOn : T.ScrollBar.AsNeeded
+            }
         }
         background: Item {
             Rectangle {

@@ -7,8 +7,8 @@ T.MenuItem {
     id: item
     implicitWidth: row.implicitWidth + leftPadding + rightPadding
     implicitHeight: 48
-    leftPadding: 12
-    rightPadding: 16
+    leftPadding: mirrored ? 16 : 12  // paddings do not mirror by themselves
+    rightPadding: mirrored ? 12 : 16
     hoverEnabled: true
     font.family: Theme.fontFamily
     font.pixelSize: 15

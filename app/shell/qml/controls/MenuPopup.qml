@@ -13,6 +13,7 @@ T.Menu {
     overlap: 0
     delegate: MenuEntry {}
     contentItem: ListView {
+        id: entries
         implicitHeight: contentHeight
         implicitWidth: {
             let w = 0
@@ -26,6 +27,10 @@ T.Menu {
         interactive: Window.window ? contentHeight + menu.topPadding + menu.bottomPadding > Window.window.height : false
         clip: true
         currentIndex: menu.currentIndex
+        // Always drawn when the window is too low for every entry, so the last ones are not missed.
+        T.ScrollBar.vertical: ScrollBarThin {
+            policy: entries.interactive ? T.ScrollBar.AlwaysOn : T.ScrollBar.AsNeeded
+        }
     }
     background: Item {
         implicitWidth: 200

@@ -7,8 +7,11 @@ T.TextField {
     id: control
     implicitWidth: 280
     implicitHeight: 40
-    leftPadding: 40
-    rightPadding: 12
+    // A text field is no Control and has no `mirrored` of its own.
+    readonly property bool mirrored: LayoutMirroring.enabled
+    // The icon sits at the start edge; paddings do not mirror by themselves.
+    leftPadding: mirrored ? 12 : 40
+    rightPadding: mirrored ? 40 : 12
     font.family: Theme.fontFamily
     font.pixelSize: 14
     color: Theme.onSurface
