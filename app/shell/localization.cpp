@@ -70,10 +70,15 @@ Localization::Localization(std::shared_ptr<SecureStore> store, QObject* parent)
 }
 
 Localization::~Localization() {
-    l10n::localisation().unlisten(listener_);
+    auto& l = l10n::localisation();
+    l.unlisten(listener_);
     QCoreApplication::removeTranslator(translator_.get());
     if (qtTexts_) QCoreApplication::removeTranslator(qtTexts_.get());
-    if (g_instance == this) g_instance = nullptr;
+    if (g_instance == this) {
+        g_instance = nullptr;
+        // The store is a Qt object: let it go with the application, not at process exit.
+        l.openStore(nullptr);
+    }
 }
 
 void Localization::setInstance(Localization* l10n) { g_instance = l10n; }

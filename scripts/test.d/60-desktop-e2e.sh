@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The desktop program end to end under Xvfb: empty state, sample audit (wide and narrow), dark theme,
-# Arabic; the window is closed and the exit code checked. Screenshots stay in build/e2e/.
+# Arabic, German results and language menu; the window is closed and the exit code checked.
+# Screenshots stay in build/e2e/.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 bash tests/e2e/desktop_e2e.sh build/corvanel_desk build/e2e

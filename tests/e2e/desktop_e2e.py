@@ -188,6 +188,17 @@ def main():
     arabic = Desk("arabic", {"LANGUAGE": "ar", "LANG": "ar_EG.UTF-8", "LC_ALL": ""})
     arabic.screenshot("6-empty-arabic")
     arabic.close()
+
+    # A finding title carries its count inside; the catalog's "{n}" entry still translates it.
+    german = Desk("german", {"LANGUAGE": "de"})
+    german.press("Beispiel")
+    german.press("Lieferanten prüfen")
+    wait_for("the German results", lambda: german.has("2 Lieferanten mit derselben Steuernummer"))
+    german.screenshot("7-results-german")
+    german.press("Sprache")
+    wait_for("the language menu", lambda: german.has("Deutsch"))
+    german.screenshot("8-language-menu")
+    german.close()
     print("e2e: all scenarios passed")
 
 

@@ -118,6 +118,7 @@ Rectangle {
                     delegate: MenuEntry {
                         required property var modelData
                         objectName: "menu-" + modelData.id
+                        rightToLeft: more.mirrored
                         text: modelData.longLabel ? qsTr(modelData.longLabel) : modelData.label
                         onTriggered: modelData.run()
                     }

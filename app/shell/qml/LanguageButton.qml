@@ -21,6 +21,7 @@ IconButton {
                 required property var modelData
                 objectName: "language-" + modelData.code
                 text: modelData.nativeName
+                rightToLeft: button.mirrored
                 markable: true
                 marked: Lang.code === modelData.code
                 onTriggered: Lang.choose(modelData.code)

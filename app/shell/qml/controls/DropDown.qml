@@ -102,6 +102,9 @@ T.ComboBox {
         bottomPadding: 8
         contentItem: ListView {
             id: entries
+            // A popup lives in the window's overlay, outside the mirroring of the control.
+            LayoutMirroring.enabled: control.mirrored
+            LayoutMirroring.childrenInherit: true
             clip: true
             implicitHeight: contentHeight
             model: control.delegateModel

@@ -7,8 +7,11 @@ T.MenuItem {
     id: item
     implicitWidth: row.implicitWidth + leftPadding + rightPadding
     implicitHeight: 48
-    leftPadding: mirrored ? 16 : 12  // paddings do not mirror by themselves
-    rightPadding: mirrored ? 12 : 16
+    // A menu lives in the window's overlay, outside the mirroring of the button that opens it: whoever
+    // creates the entry passes that button's direction.
+    property bool rightToLeft: mirrored
+    leftPadding: rightToLeft ? 16 : 12  // paddings do not mirror by themselves
+    rightPadding: rightToLeft ? 12 : 16
     hoverEnabled: true
     font.family: Theme.fontFamily
     font.pixelSize: 15
@@ -21,7 +24,7 @@ T.MenuItem {
     contentItem: Row {
         id: row
         spacing: 12
-        layoutDirection: item.mirrored ? Qt.RightToLeft : Qt.LeftToRight
+        layoutDirection: item.rightToLeft ? Qt.RightToLeft : Qt.LeftToRight
         Item {
             visible: item.markable
             width: 24; height: 24

@@ -29,6 +29,9 @@ T.Menu {
         currentIndex: menu.currentIndex
         // Always drawn when the window is too low for every entry, so the last ones are not missed.
         T.ScrollBar.vertical: ScrollBarThin {
+            // At the start edge of the list, like the opening button's layout (the menu itself lives
+            // in the window's overlay, outside that mirroring).
+            LayoutMirroring.enabled: menu.parent ? menu.parent.mirrored === true : false
             policy: entries.interactive ? T.ScrollBar.AlwaysOn : T.ScrollBar.AsNeeded
         }
     }
