@@ -12,6 +12,8 @@ namespace {
 // Shows the dialog modeless and answers once, then deletes it.
 void showDialog(QFileDialog* dialog, FileDialogs::PathCallback done) {
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // Qt's own dialog (where the platform has no native one) opens small enough to cut its columns.
+    dialog->resize(dialog->sizeHint().expandedTo(QSize(760, 480)));
     auto answered = std::make_shared<bool>(false);
     QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [done, answered](const QString& path) {
         if (*answered) return;
