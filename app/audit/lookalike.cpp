@@ -182,13 +182,17 @@ NameMatches assemble(Grouping g, const std::vector<SimilarGroups>& similar) {
 // ---- The similarity join over distinct compact names ------------------------------------------------
 //
 // Pass-Join style partition filter: for two names r, s with |r| <= |s| and distance at most
-// t = maxDistance(|s|), each edit breaks at most one part of r, so cutting r into t + 1 + kExtraParts
-// parts leaves at least kExtraParts + 1 parts that occur unchanged in s, each near its own position.
-// Every name is indexed by its parts for each t that a longer partner can impose; each name then
-// probes the index with its substrings at those positions, and the names that match enough parts are
-// verified with the bounded distance. Each pair is found once, from its longer name (or, for equal
-// lengths, the later one). One extra part (two must match) keeps common words such as "services"
-// from making every name of that length a candidate.
+// t = maxDistance(|s|), each edit breaks at most one part of r, so cutting r into t + 1 + e parts
+// leaves at least e + 1 parts ("need") that occur unchanged in s, each near its own position. Up to
+// kMaxExtraParts extra parts keep common words such as "services" from making every name of that
+// length a candidate.
+//
+// Names are indexed by their parts, one table per (length, t). Each name probes the tables of the
+// lengths it can be similar to with its substrings near each part's position. A partner keeps `need`
+// of its parts intact, hence at least one of any t + 1 of them: the probe walks the posting lists of
+// only the t + 1 parts with the fewest postings and checks the other parts directly on each
+// candidate, so a common word shared by thousands of names costs a lookup, not a walk. Each pair is
+// found once, from its longer name (or, for equal lengths, the later one).
 constexpr size_t kMaxExtraParts = 3;
 constexpr size_t kMinPartLength = 3;
 
@@ -196,14 +200,13 @@ size_t partsFor(size_t length, size_t limit) {
     return std::max(limit + 1, std::min(limit + 1 + kMaxExtraParts, length / kMinPartLength));
 }
 
-uint64_t segmentHash(size_t length, size_t limit, size_t index, std::string_view segment) {
-    uint64_t h = 0x9E3779B97F4A7C15ull ^ (static_cast<uint64_t>(length) << 40) ^ (static_cast<uint64_t>(limit) << 20) ^
-                 static_cast<uint64_t>(index);
+uint64_t segmentHash(size_t index, std::string_view segment) {
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(index);
     for (unsigned char c : segment) h = (h ^ c) * 0x100000001B3ull;
     h ^= h >> 33;
     h *= 0xFF51AFD7ED558CCDull;
     h ^= h >> 33;
-    return h | 1;  // 0 marks an empty slot; a collision only adds a candidate that verification drops
+    return h | 1;  // 0 marks an empty slot; a collision only adds a candidate that the checks drop
 }
 
 struct Segment {
@@ -217,53 +220,58 @@ Segment segmentOf(size_t length, size_t parts, size_t index) {
     return {shortCount * base + (index - shortCount) * (base + 1), base + 1};
 }
 
+// The limits t under which names of `length` are indexed: one per distinct maxDistance of the
+// lengths of their possible longer partners (l2 - maxDistance(l2) <= length).
+template <class F>
+void forEachIndexedLimit(size_t length, F f) {
+    size_t last = 0;
+    for (size_t l2 = length;; ++l2) {
+        const size_t t = maxDistance(l2);
+        if (l2 - t > length) break;
+        if (t == 0 || t == last) continue;
+        last = t;
+        if (partsFor(length, t) <= length) f(t);  // shorter names cannot be cut and are compared directly
+    }
+}
+
+// One small hash table per (length, t), so that the probes of names of one length touch a few
+// tables that stay in cache.
 class SegmentIndex {
 public:
-    // names in join order (by length); positions index that order.
-    explicit SegmentIndex(const std::vector<std::string_view>& names) {
+    struct Table {
+        uint32_t first = 0;  // slots_[first, first + mask]
+        uint32_t mask = 0;
+    };
+
+    SegmentIndex(const std::vector<std::string_view>& names, const std::vector<uint32_t>& lengthStart) {
         std::vector<std::pair<uint64_t, uint32_t>> entries;
-        for (uint32_t p = 0; p < names.size(); ++p) {
-            const size_t l = names[p].size();
-            size_t lastLimit = 0;
-            // Partners are at most as long as the longest l2 with l2 - maxDistance(l2) <= l.
-            for (size_t l2 = l;; ++l2) {
-                const size_t t = maxDistance(l2);
-                if (l2 - t > l) break;
-                if (t == 0 || t == lastLimit) continue;
-                lastLimit = t;
+        for (size_t l = 1; l + 1 < lengthStart.size(); ++l) {
+            const uint32_t begin = lengthStart[l], end = lengthStart[l + 1];
+            if (begin == end) continue;
+            forEachIndexedLimit(l, [&](size_t t) {
                 const size_t parts = partsFor(l, t);
-                if (parts > l) continue;  // cannot be cut; such lengths are compared directly
-                for (size_t i = 0; i < parts; ++i) {
-                    const Segment seg = segmentOf(l, parts, i);
-                    entries.emplace_back(segmentHash(l, t, i, names[p].substr(seg.start, seg.length)), p);
-                }
-            }
-        }
-        std::sort(entries.begin(), entries.end());
-        postings_.resize(entries.size());
-        size_t unique = 0;
-        for (size_t k = 0; k < entries.size(); ++k) {
-            postings_[k] = entries[k].second;
-            unique += k == 0 || entries[k].first != entries[k - 1].first;
-        }
-        size_t capacity = 16;
-        while (capacity < unique * 2) capacity *= 2;
-        slots_.assign(capacity, Slot{});
-        mask_ = capacity - 1;
-        for (size_t k = 0; k < entries.size();) {
-            size_t end = k;
-            while (end < entries.size() && entries[end].first == entries[k].first) ++end;
-            size_t at = entries[k].first & mask_;
-            while (slots_[at].hash != 0) at = (at + 1) & mask_;
-            slots_[at] = {entries[k].first, static_cast<uint32_t>(k), static_cast<uint32_t>(end)};
-            k = end;
+                entries.clear();
+                for (uint32_t p = begin; p < end; ++p)
+                    for (size_t i = 0; i < parts; ++i) {
+                        const Segment seg = segmentOf(l, parts, i);
+                        entries.emplace_back(segmentHash(i, names[p].substr(seg.start, seg.length)), p);
+                    }
+                std::sort(entries.begin(), entries.end());
+                addTable(l, t, entries);
+            });
         }
     }
 
-    // Positions of the names with this segment hash, ascending.
-    std::pair<const uint32_t*, const uint32_t*> find(uint64_t hash) const {
-        for (size_t at = hash & mask_;; at = (at + 1) & mask_) {
-            const Slot& s = slots_[at];
+    const Table* table(size_t length, size_t limit) const {
+        auto it = tables_.find((static_cast<uint64_t>(length) << 32) | limit);
+        return it == tables_.end() ? nullptr : &it->second;
+    }
+
+    // Positions of the names in `table` indexed by this part hash, ascending.
+    std::pair<const uint32_t*, const uint32_t*> find(const Table& table, uint64_t hash) const {
+        const Slot* slots = slots_.data() + table.first;
+        for (size_t at = hash & table.mask;; at = (at + 1) & table.mask) {
+            const Slot& s = slots[at];
             if (s.hash == hash) return {postings_.data() + s.begin, postings_.data() + s.end};
             if (s.hash == 0) return {nullptr, nullptr};
         }
@@ -274,20 +282,48 @@ private:
         uint64_t hash = 0;
         uint32_t begin = 0, end = 0;
     };
+
+    // `sorted`: (part hash, position) ascending.
+    void addTable(size_t length, size_t limit, const std::vector<std::pair<uint64_t, uint32_t>>& sorted) {
+        size_t unique = 0;
+        for (size_t k = 0; k < sorted.size(); ++k) unique += k == 0 || sorted[k].first != sorted[k - 1].first;
+        size_t capacity = 8;
+        while (capacity < unique * 2) capacity *= 2;
+        const Table table{static_cast<uint32_t>(slots_.size()), static_cast<uint32_t>(capacity - 1)};
+        slots_.resize(slots_.size() + capacity);
+        Slot* slots = slots_.data() + table.first;
+        const size_t base = postings_.size();
+        for (const auto& e : sorted) postings_.push_back(e.second);
+        for (size_t k = 0; k < sorted.size();) {
+            size_t end = k;
+            while (end < sorted.size() && sorted[end].first == sorted[k].first) ++end;
+            size_t at = sorted[k].first & table.mask;
+            while (slots[at].hash != 0) at = (at + 1) & table.mask;
+            slots[at] = {sorted[k].first, static_cast<uint32_t>(base + k), static_cast<uint32_t>(base + end)};
+            k = end;
+        }
+        tables_.emplace((static_cast<uint64_t>(length) << 32) | limit, table);
+    }
+
     std::vector<uint32_t> postings_;
     std::vector<Slot> slots_;
-    size_t mask_ = 0;
+    std::unordered_map<uint64_t, Table> tables_;
 };
+
+std::vector<uint32_t> lengthStarts(const std::vector<std::string_view>& names) {
+    const size_t maxLen = names.empty() ? 0 : names.back().size();
+    std::vector<uint32_t> start(maxLen + 2, 0);
+    for (const auto& n : names) ++start[n.size() + 1];
+    for (size_t l = 0; l <= maxLen; ++l) start[l + 1] += start[l];
+    return start;
+}
 
 class Join {
 public:
-    Join(const std::vector<std::string_view>& names) : names_(names), index_(names) {
+    Join(const std::vector<std::string_view>& names)
+        : names_(names), lengthStart_(lengthStarts(names)), index_(names, lengthStart_) {
         signature_.reserve(names.size());
         for (const auto& n : names) signature_.push_back(characterSet(n));
-        size_t maxLen = names.empty() ? 0 : names.back().size();
-        lengthStart_.assign(maxLen + 2, 0);
-        for (const auto& n : names) ++lengthStart_[n.size() + 1];
-        for (size_t l = 0; l <= maxLen; ++l) lengthStart_[l + 1] += lengthStart_[l];
     }
 
     struct Found {
@@ -300,10 +336,19 @@ public:
         explicit Scratch(size_t names) : marks(names) {}
         struct Mark {
             uint32_t probe = 0;    // which probe the counters belong to
-            uint8_t matched = 0;   // parts of the candidate found in the probe
+            uint8_t matched = 0;   // scanned parts of the candidate found in the probe
             uint8_t lastPart = 0;  // last part counted, so a part counts once
         };
-        std::vector<Mark> marks;  // one cache access per candidate
+        struct Range {
+            const uint32_t* first;
+            const uint32_t* last;
+        };
+        std::vector<Mark> marks;  // one cache access per posting
+        std::vector<uint32_t> candidates;
+        std::vector<Range> ranges;          // posting lists of each part's window positions
+        std::vector<size_t> rangeStart;     // ranges of part i: [rangeStart[i], rangeStart[i + 1])
+        std::vector<size_t> partPostings;   // postings per part
+        std::vector<uint32_t> order;        // parts, fewest postings first
         std::array<uint64_t, 256> peq{};
     };
 
@@ -315,17 +360,22 @@ public:
         const uint32_t stamp = ps + 1;
         const bool bitParallel = l2 <= 64;
         if (bitParallel) setMasks(scratch.peq, s);
-        auto verify = [&](uint32_t pr) {
-            // Each character that one name has and the other lacks needs an edit of its own.
+        // Each character that one name has and the other lacks needs an edit of its own.
+        auto sameCharacters = [&](uint32_t pr) {
             const uint64_t a = signature_[pr], b = signature_[ps];
-            if (static_cast<size_t>(std::max(std::popcount(a & ~b), std::popcount(b & ~a))) > t) return;
+            return static_cast<size_t>(std::max(std::popcount(a & ~b), std::popcount(b & ~a))) <= t;
+        };
+        auto distance = [&](uint32_t pr) {
             const std::string_view r = names_[pr];
             const size_t d = bitParallel ? myersBounded(scratch.peq, l2, r, t) : bandedDistance(r, s, t);
             if (d <= t) out.push_back({pr, ps, static_cast<uint32_t>(d)});
         };
+        auto verify = [&](uint32_t pr) {
+            if (sameCharacters(pr)) distance(pr);
+        };
         const size_t shortest = l2 > t ? l2 - t : 1;
         for (size_t lr = shortest; lr <= l2; ++lr) {
-            if (lengthStart_[lr] == lengthStart_[lr + 1]) continue;
+            if (lengthStart_[lr] == lengthStart_[lr + 1] || lengthStart_[lr] >= ps) continue;
             const size_t delta = l2 - lr;
             const size_t parts = partsFor(lr, t);
             const size_t need = parts - t;
@@ -333,25 +383,73 @@ public:
                 for (uint32_t pr = lengthStart_[lr]; pr < lengthStart_[lr + 1] && pr < ps; ++pr) verify(pr);
                 continue;
             }
+            const SegmentIndex::Table& table = *index_.table(lr, t);
             // An alignment within t edits has I - D = delta insertions minus deletions and I + D <= t,
             // so every intact part moves by -(t - delta) / 2 to (t + delta) / 2 positions.
             const size_t left = (t - delta) / 2, right = (t + delta) / 2;
+            auto window = [&](const Segment& seg) {
+                return std::pair<size_t, size_t>(seg.start > left ? seg.start - left : 0,
+                                                 std::min(l2 - seg.length, seg.start + right));
+            };
+            auto& ranges = scratch.ranges;
+            ranges.clear();
+            scratch.rangeStart.assign(1, 0);
+            scratch.partPostings.assign(parts, 0);
             for (size_t i = 0; i < parts; ++i) {
                 const Segment seg = segmentOf(lr, parts, i);
-                const size_t lo = seg.start > left ? seg.start - left : 0;
-                const size_t hi = std::min(l2 - seg.length, seg.start + right);
+                const auto [lo, hi] = window(seg);
                 for (size_t start = lo; start <= hi; ++start) {
-                    auto [first, last] = index_.find(segmentHash(lr, t, i, s.substr(start, seg.length)));
-                    for (; first != last; ++first) {
-                        const uint32_t pr = *first;
+                    auto [first, last] = index_.find(table, segmentHash(i, s.substr(start, seg.length)));
+                    if (first == last) continue;
+                    ranges.push_back({first, last});
+                    scratch.partPostings[i] += static_cast<size_t>(last - first);
+                }
+                scratch.rangeStart.push_back(ranges.size());
+            }
+            // A candidate keeps at least `need` of its parts intact, hence at least one of any t + 1
+            // parts: scan the posting lists of the t + 1 parts with the fewest postings (common words
+            // such as "services" fall in the others) and check the remaining parts on each candidate.
+            auto& order = scratch.order;
+            order.resize(parts);
+            std::iota(order.begin(), order.end(), 0u);
+            std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+                return scratch.partPostings[a] != scratch.partPostings[b]
+                           ? scratch.partPostings[a] < scratch.partPostings[b]
+                           : a < b;
+            });
+            scratch.candidates.clear();
+            for (size_t k = 0; k <= t; ++k) {
+                const uint32_t i = order[k];
+                for (size_t x = scratch.rangeStart[i]; x < scratch.rangeStart[i + 1]; ++x) {
+                    for (const uint32_t* at = ranges[x].first; at != ranges[x].last; ++at) {
+                        const uint32_t pr = *at;
                         if (pr >= ps) break;  // later names find this pair themselves
                         auto& mark = scratch.marks[pr];
-                        if (mark.probe != stamp) mark = {stamp, 0, UINT8_MAX};
+                        if (mark.probe != stamp) {
+                            mark = {stamp, 0, UINT8_MAX};
+                            scratch.candidates.push_back(pr);
+                        }
                         if (mark.lastPart == i) continue;
                         mark.lastPart = static_cast<uint8_t>(i);
-                        if (++mark.matched == need) verify(pr);
+                        ++mark.matched;
                     }
                 }
+            }
+            for (const uint32_t pr : scratch.candidates) {
+                if (!sameCharacters(pr)) continue;
+                const std::string_view r = names_[pr];
+                size_t matched = scratch.marks[pr].matched;
+                for (size_t k = t + 1; k < parts && matched < need && matched + (parts - k) >= need; ++k) {
+                    const Segment seg = segmentOf(lr, parts, order[k]);
+                    const auto [lo, hi] = window(seg);
+                    const std::string_view part = r.substr(seg.start, seg.length);
+                    for (size_t start = lo; start <= hi; ++start)
+                        if (s.compare(start, seg.length, part) == 0) {
+                            ++matched;
+                            break;
+                        }
+                }
+                if (matched >= need) distance(pr);
             }
         }
         if (bitParallel) clearMasks(scratch.peq, s);
@@ -365,9 +463,9 @@ private:
     }
 
     const std::vector<std::string_view>& names_;
-    std::vector<uint64_t> signature_;
-    SegmentIndex index_;
     std::vector<uint32_t> lengthStart_;  // first position of each length
+    SegmentIndex index_;
+    std::vector<uint64_t> signature_;
 };
 
 std::vector<SimilarGroups> joinGroups(const Grouping& g, const ProgressFn& progress) {
