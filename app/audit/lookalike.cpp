@@ -1,14 +1,14 @@
 #include "audit/lookalike.hpp"
 
+#include "audit/parallel.hpp"
 #include "text/unicode.hpp"
 
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <bit>
-#include <exception>
+#include <memory>
 #include <numeric>
-#include <thread>
 #include <unordered_map>
 
 namespace corvanel::audit {
@@ -489,32 +489,17 @@ std::vector<SimilarGroups> joinGroups(const Grouping& g, const ProgressFn& progr
     constexpr size_t kChunk = 256;
     const size_t chunks = (names.size() + kChunk - 1) / kChunk;
     std::vector<std::vector<Join::Found>> found(chunks);
-    std::atomic<size_t> nextChunk{0}, doneChunks{0};
-    const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
-    const unsigned workers = names.size() < 8 * kChunk ? 1u : std::min(hardware, 8u);
-    std::vector<std::exception_ptr> failures(workers);
-
-    // Worker 0 is the calling thread; only it reports progress.
-    auto work = [&](unsigned w) {
-        try {
-            Join::Scratch scratch(names.size());
-            for (size_t c; (c = nextChunk.fetch_add(1)) < chunks;) {
-                const size_t end = std::min(names.size(), (c + 1) * kChunk);
-                for (size_t p = c * kChunk; p < end; ++p) join.probe(static_cast<uint32_t>(p), scratch, found[c]);
-                const size_t done = doneChunks.fetch_add(1) + 1;
-                if (w == 0 && progress) progress("Comparing vendor names", static_cast<double>(done) / chunks);
-            }
-        } catch (...) {
-            failures[w] = std::current_exception();
-            nextChunk = chunks;
-        }
-    };
-    std::vector<std::thread> threads;
-    for (unsigned w = 1; w < workers; ++w) threads.emplace_back(work, w);
-    work(0);
-    for (auto& t : threads) t.join();
-    for (auto& f : failures)
-        if (f) std::rethrow_exception(f);
+    const unsigned workers = workersFor(chunks, 8);
+    std::vector<std::unique_ptr<Join::Scratch>> scratch(workers);
+    std::atomic<size_t> doneChunks{0};
+    forEachInParallel(chunks, workers, [&](unsigned w, size_t c) {
+        if (!scratch[w]) scratch[w] = std::make_unique<Join::Scratch>(names.size());
+        const size_t end = std::min(names.size(), (c + 1) * kChunk);
+        for (size_t p = c * kChunk; p < end; ++p) join.probe(static_cast<uint32_t>(p), *scratch[w], found[c]);
+        const size_t done = doneChunks.fetch_add(1) + 1;
+        // Only the calling thread reports progress.
+        if (w == 0 && progress) progress("Comparing vendor names", static_cast<double>(done) / chunks);
+    });
 
     std::vector<SimilarGroups> similar;
     size_t total = 0;

@@ -1,10 +1,12 @@
 #include "audit/audit.hpp"
+#include "audit/parallel.hpp"
 #include "audit/run_state.hpp"
 #include "text/unicode.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <queue>
+#include <span>
 #include <tuple>
 #include <unordered_map>
 
@@ -36,7 +38,7 @@ std::string groupedNumber(uint64_t n) {
 
 // The labels of `rows` (ascending) except `skip`, joined by sep; beyond `limit` labels the rest is
 // counted in a tail such as ", … and 9,980 more".
-std::string joined(const std::vector<uint32_t>& rows, const std::vector<std::string>& labels, std::string_view sep,
+std::string joined(std::span<const uint32_t> rows, const std::vector<std::string>& labels, std::string_view sep,
                    size_t limit, uint32_t skip = UINT32_MAX) {
     std::string out;
     size_t shown = 0;
@@ -52,37 +54,91 @@ std::string joined(const std::vector<uint32_t>& rows, const std::vector<std::str
     return out;
 }
 
-void checkSharedIdentifiers(RunState& state, const ProgressFn& progress) {
-    static const std::pair<const char*, const char*> kFields[] = {
-        {"tax", "tax ID"}, {"bank", "bank account"}, {"phone", "phone"}, {"address", "address"}, {"email", "email"}};
-    const std::string addressColumn = state.choice("address");
-    int step = 0;
-    for (const auto& [field, label] : kFields) {
-        if (progress) progress("Checking shared details", step++ / 5.0);
-        const std::string column = state.choice(field);
-        if (column.empty()) continue;
-        const ptrdiff_t c = state.vendors.columnIndex(column);
-        if (c < 0) continue;  // a missing column reads as "" everywhere: nothing can group
-        const bool address = column == addressColumn;
+// Rows whose keys (of at least 4 bytes) are equal, as groups of two or more rows in the order of
+// their first row. Keys sit in one buffer and are found through an open-addressing table of row
+// numbers, so a column of 200,000 cells costs a few large allocations, not one per cell.
+struct EqualKeyGroups {
+    std::vector<uint32_t> start;  // rows of group g: rows[start[g], start[g + 1]), ascending
+    std::vector<uint32_t> rows;
 
-        std::unordered_map<std::string, uint32_t> groupOf;
-        std::vector<std::vector<uint32_t>> groups;
-        for (uint32_t r = 0; r < state.vendors.rowCount(); ++r) {
-            std::string key = address ? addressKey(state.vendors.cell(r, c)) : identifierKey(state.vendors.cell(r, c));
-            if (key.size() < 4) continue;
-            auto [it, fresh] = groupOf.try_emplace(std::move(key), static_cast<uint32_t>(groups.size()));
-            if (fresh) groups.emplace_back();
-            groups[it->second].push_back(r);
+    size_t size() const { return start.empty() ? 0 : start.size() - 1; }
+    std::span<const uint32_t> group(size_t g) const { return {rows.data() + start[g], rows.data() + start[g + 1]}; }
+};
+
+EqualKeyGroups groupEqualKeys(const intake::DataTable& table, ptrdiff_t column, bool address) {
+    constexpr uint32_t kNone = UINT32_MAX;
+    const auto n = static_cast<uint32_t>(table.rowCount());
+    std::string keys;
+    std::vector<size_t> offset(n + 1, 0);
+    for (uint32_t r = 0; r < n; ++r) {
+        const std::string key = address ? addressKey(table.cell(r, column)) : identifierKey(table.cell(r, column));
+        if (key.size() >= 4) keys += key;
+        offset[r + 1] = keys.size();
+    }
+    auto keyOf = [&](uint32_t r) { return std::string_view(keys).substr(offset[r], offset[r + 1] - offset[r]); };
+
+    size_t capacity = 16;
+    while (capacity < 2 * static_cast<size_t>(n)) capacity *= 2;
+    const size_t mask = capacity - 1;
+    std::vector<uint32_t> slots(capacity, kNone);
+    std::vector<uint32_t> firstOf(n, kNone), count(n, 0);
+    for (uint32_t r = 0; r < n; ++r) {
+        const std::string_view key = keyOf(r);
+        if (key.empty()) continue;
+        size_t at = std::hash<std::string_view>{}(key) & mask;
+        while (slots[at] != kNone && keyOf(slots[at]) != key) at = (at + 1) & mask;
+        if (slots[at] == kNone) slots[at] = r;
+        firstOf[r] = slots[at];
+        ++count[firstOf[r]];
+    }
+    std::vector<uint32_t>().swap(slots);
+
+    EqualKeyGroups groups;
+    std::vector<uint32_t> groupOfFirst(n, kNone);
+    groups.start.push_back(0);
+    for (uint32_t r = 0; r < n; ++r)
+        if (firstOf[r] == r && count[r] >= 2) {
+            groupOfFirst[r] = static_cast<uint32_t>(groups.start.size() - 1);
+            groups.start.push_back(groups.start.back() + count[r]);
         }
-        const bool strong = std::string_view(field) == "tax" || std::string_view(field) == "bank";
-        const std::string lead = std::string("Shares ") + label + " with ";
-        for (const auto& group : groups) {
-            if (group.size() < 2) continue;
+    groups.rows.resize(groups.start.back());
+    std::vector<uint32_t> fill(groups.start.begin(), groups.start.end() - 1);
+    for (uint32_t r = 0; r < n; ++r)
+        if (firstOf[r] != kNone && groupOfFirst[firstOf[r]] != kNone) groups.rows[fill[groupOfFirst[firstOf[r]]]++] = r;
+    return groups;
+}
+
+void checkSharedIdentifiers(RunState& state, const ProgressFn& progress) {
+    struct Field {
+        const char* key;
+        const char* label;
+        EqualKeyGroups groups;
+    };
+    Field fields[] = {{"tax", "tax ID", {}}, {"bank", "bank account", {}}, {"phone", "phone", {}},
+                      {"address", "address", {}}, {"email", "email", {}}};
+    const std::string addressColumn = state.choice("address");
+    if (progress) progress("Checking shared details", 0.0);
+    // The five columns are grouped side by side; the texts are then added in the fixed field order.
+    forEachInParallel(std::size(fields), workersFor(state.vendors.rowCount(), 10'000), [&](unsigned, size_t k) {
+        const std::string column = state.choice(fields[k].key);
+        if (column.empty()) return;
+        const ptrdiff_t c = state.vendors.columnIndex(column);
+        if (c < 0) return;  // a missing column reads as "" everywhere: nothing can group
+        fields[k].groups = groupEqualKeys(state.vendors, c, column == addressColumn);
+    });
+    int step = 0;
+    for (auto& field : fields) {
+        if (progress) progress("Checking shared details", 0.5 + step++ / 10.0);
+        const bool strong = std::string_view(field.key) == "tax" || std::string_view(field.key) == "bank";
+        const std::string lead = std::string("Shares ") + field.label + " with ";
+        for (size_t g = 0; g < field.groups.size(); ++g) {
+            const auto group = field.groups.group(g);
             for (uint32_t r : group) state.addIssue(r, lead + joined(group, state.labels, ", ", kMaxNamedVendors, r));
             state.findings.push_back({strong ? Severity::high : Severity::medium,
-                                      std::to_string(group.size()) + " vendors share one " + label,
+                                      std::to_string(group.size()) + " vendors share one " + field.label,
                                       joined(group, state.labels, kMiddleDot, kMaxNamedVendors + 1), std::nullopt});
         }
+        field.groups = {};
     }
 }
 
