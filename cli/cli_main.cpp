@@ -13,7 +13,6 @@
 #include <fstream>
 #include <iomanip>
 #include <iostream>
-#include <sstream>
 
 namespace corvanel::cli {
 namespace {
@@ -35,10 +34,19 @@ File readInputFile(const std::string& path) {
     if (!ec && size > intake::kChosenFileMaxBytes) throw UserFailure{intake::fileTooLargeMessage(intake::kChosenFileMaxBytes)};
     std::ifstream in(path, std::ios::binary);
     if (!in) throw UserFailure{"Could not open " + path + "."};
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
+    // Read straight into the string the table will adopt: a stream buffer in between costs a copy
+    // and several reallocations of up to 20 MiB.
+    std::string bytes;
+    constexpr size_t kStep = size_t{1} << 20;
+    if (!ec) bytes.reserve(static_cast<size_t>(size) + kStep);
+    while (in) {
+        const size_t at = bytes.size();
+        bytes.resize(at + kStep);
+        in.read(bytes.data() + at, static_cast<std::streamsize>(kStep));
+        bytes.resize(at + static_cast<size_t>(in.gcount()));
+    }
     if (in.bad()) throw UserFailure{"Could not read " + path + "."};
-    return {fs::path(path).filename().string(), std::move(buffer).str()};
+    return {fs::path(path).filename().string(), std::move(bytes)};
 }
 
 void printTableSummary(const intake::DataTable& table, std::ostream& out) {

@@ -42,6 +42,26 @@ size_t maxDistance(size_t longer) {
     return d;
 }
 
+// Set bits of x. Without a population-count instruction in the target (baseline x86-64),
+// std::popcount becomes a library call; this stays inline.
+inline size_t bitCount(uint64_t x) {
+#if defined(__x86_64__) && !defined(__POPCNT__)
+    x -= (x >> 1) & 0x5555555555555555ull;
+    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return static_cast<size_t>((x * 0x0101010101010101ull) >> 56);
+#else
+    return static_cast<size_t>(std::popcount(x));
+#endif
+}
+
+// Byte comparison of a few characters, inline (a memcmp call costs more than the comparison).
+inline bool equalBytes(const char* a, const char* b, size_t n) {
+    for (size_t k = 0; k < n; ++k)
+        if (a[k] != b[k]) return false;
+    return true;
+}
+
 // Myers/Hyyro bit-parallel Levenshtein distance for a pattern of 1 to 64 characters, given as its
 // match masks. Stops as soon as the distance must exceed `limit` (the last row can drop by at most
 // one per remaining text character) and then returns limit + 1.
@@ -363,7 +383,7 @@ public:
         // Each character that one name has and the other lacks needs an edit of its own.
         auto sameCharacters = [&](uint32_t pr) {
             const uint64_t a = signature_[pr], b = signature_[ps];
-            return static_cast<size_t>(std::max(std::popcount(a & ~b), std::popcount(b & ~a))) <= t;
+            return std::max(bitCount(a & ~b), bitCount(b & ~a)) <= t;
         };
         auto distance = [&](uint32_t pr) {
             const std::string_view r = names_[pr];
@@ -442,9 +462,8 @@ public:
                 for (size_t k = t + 1; k < parts && matched < need && matched + (parts - k) >= need; ++k) {
                     const Segment seg = segmentOf(lr, parts, order[k]);
                     const auto [lo, hi] = window(seg);
-                    const std::string_view part = r.substr(seg.start, seg.length);
                     for (size_t start = lo; start <= hi; ++start)
-                        if (s.compare(start, seg.length, part) == 0) {
+                        if (equalBytes(s.data() + start, r.data() + seg.start, seg.length)) {
                             ++matched;
                             break;
                         }
