@@ -438,7 +438,8 @@ public:
                            : a < b;
             });
             scratch.candidates.clear();
-            for (size_t k = 0; k <= t; ++k) {
+            const size_t scanned = t + 1;
+            for (size_t k = 0; k < scanned; ++k) {
                 const uint32_t i = order[k];
                 for (size_t x = scratch.rangeStart[i]; x < scratch.rangeStart[i + 1]; ++x) {
                     for (const uint32_t* at = ranges[x].first; at != ranges[x].last; ++at) {
@@ -456,10 +457,10 @@ public:
                 }
             }
             for (const uint32_t pr : scratch.candidates) {
+                size_t matched = scratch.marks[pr].matched;
                 if (!sameCharacters(pr)) continue;
                 const std::string_view r = names_[pr];
-                size_t matched = scratch.marks[pr].matched;
-                for (size_t k = t + 1; k < parts && matched < need && matched + (parts - k) >= need; ++k) {
+                for (size_t k = scanned; k < parts && matched < need && matched + (parts - k) >= need; ++k) {
                     const Segment seg = segmentOf(lr, parts, order[k]);
                     const auto [lo, hi] = window(seg);
                     for (size_t start = lo; start <= hi; ++start)

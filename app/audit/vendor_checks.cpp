@@ -1,11 +1,13 @@
 #include "audit/audit.hpp"
-#include "audit/parallel.hpp"
 #include "audit/run_state.hpp"
 #include "text/unicode.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <future>
 #include <queue>
+#include <system_error>
 #include <span>
 #include <tuple>
 #include <unordered_map>
@@ -108,27 +110,31 @@ EqualKeyGroups groupEqualKeys(const intake::DataTable& table, ptrdiff_t column, 
     return groups;
 }
 
-void checkSharedIdentifiers(RunState& state, const ProgressFn& progress) {
-    struct Field {
-        const char* key;
-        const char* label;
-        EqualKeyGroups groups;
-    };
-    Field fields[] = {{"tax", "tax ID", {}}, {"bank", "bank account", {}}, {"phone", "phone", {}},
-                      {"address", "address", {}}, {"email", "email", {}}};
+struct SharedField {
+    const char* key;
+    const char* label;
+    EqualKeyGroups groups;
+};
+using SharedFields = std::array<SharedField, 5>;
+
+// Groups the rows of the five identifier columns by equal keys. Only reads the table and the
+// choices, so it runs beside the name comparison.
+SharedFields groupSharedIdentifiers(const RunState& state) {
+    SharedFields fields = {{{"tax", "tax ID", {}}, {"bank", "bank account", {}}, {"phone", "phone", {}},
+                            {"address", "address", {}}, {"email", "email", {}}}};
     const std::string addressColumn = state.choice("address");
-    if (progress) progress("Checking shared details", 0.0);
-    // The five columns are grouped side by side; the texts are then added in the fixed field order.
-    forEachInParallel(std::size(fields), workersFor(state.vendors.rowCount(), 10'000), [&](unsigned, size_t k) {
-        const std::string column = state.choice(fields[k].key);
-        if (column.empty()) return;
-        const ptrdiff_t c = state.vendors.columnIndex(column);
-        if (c < 0) return;  // a missing column reads as "" everywhere: nothing can group
-        fields[k].groups = groupEqualKeys(state.vendors, c, column == addressColumn);
-    });
-    int step = 0;
     for (auto& field : fields) {
-        if (progress) progress("Checking shared details", 0.5 + step++ / 10.0);
+        const std::string column = state.choice(field.key);
+        if (column.empty()) continue;
+        const ptrdiff_t c = state.vendors.columnIndex(column);
+        if (c < 0) continue;  // a missing column reads as "" everywhere: nothing can group
+        field.groups = groupEqualKeys(state.vendors, c, column == addressColumn);
+    }
+    return fields;
+}
+
+void addSharedIdentifierIssues(RunState& state, SharedFields& fields) {
+    for (auto& field : fields) {
         const bool strong = std::string_view(field.key) == "tax" || std::string_view(field.key) == "bank";
         const std::string lead = std::string("Shares ") + field.label + " with ";
         for (size_t g = 0; g < field.groups.size(); ++g) {
@@ -142,16 +148,18 @@ void checkSharedIdentifiers(RunState& state, const ProgressFn& progress) {
     }
 }
 
-// The look-alike pairs, in the order of comparing every pair (i ascending, then j), but built from the
-// grouped matches so that a group of k equal names costs O(k) work and text instead of O(k²).
-void checkLookalikeNames(RunState& state, const ProgressFn& progress, NameMatcher matcher) {
+NameMatches matchVendorNames(const RunState& state, const ProgressFn& progress, NameMatcher matcher) {
     if (progress) progress("Comparing vendor names", 0.0);
     const ptrdiff_t c = state.vendors.columnIndex(state.choice("name"));
     std::vector<std::string> keys(state.vendors.rowCount());
     if (c >= 0)
         for (size_t r = 0; r < keys.size(); ++r) keys[r] = nameKey(state.vendors.cell(r, c));
-    const NameMatches m = matcher(keys, progress);
-    std::vector<std::string>().swap(keys);
+    return matcher(keys, progress);
+}
+
+// The look-alike pairs, in the order of comparing every pair (i ascending, then j), but built from the
+// grouped matches so that a group of k equal names costs O(k) work and text instead of O(k²).
+void addLookalikeIssues(RunState& state, const NameMatches& m) {
     const size_t groups = m.groupCount();
 
     // Every row of a group has the same partners (apart from itself): the group's rows plus the rows of
@@ -336,8 +344,19 @@ AuditResult analyzeVendorsWith(const TableMap& tables, const ColumnChoices& choi
     state.labels.reserve(vendors.rowCount());
     for (size_t r = 0; r < vendors.rowCount(); ++r) state.labels.push_back(vendorLabel(vendors, r, idColumn, nameColumn));
 
-    checkSharedIdentifiers(state, progress);
-    checkLookalikeNames(state, progress, matcher);
+    // The identifier columns are grouped on another thread while the names are compared; the texts
+    // are then added in the fixed order (shared details first).
+    if (progress) progress("Checking shared details", 0.0);
+    std::future<SharedFields> sharedGroups;
+    try {
+        sharedGroups = std::async(std::launch::async, [&state] { return groupSharedIdentifiers(state); });
+    } catch (const std::system_error&) {
+        sharedGroups = std::async(std::launch::deferred, [&state] { return groupSharedIdentifiers(state); });
+    }
+    const NameMatches matches = matchVendorNames(state, progress, matcher);
+    SharedFields shared = sharedGroups.get();
+    addSharedIdentifierIssues(state, shared);
+    addLookalikeIssues(state, matches);
     if (progress) progress("Checking missing details", 0.0);
     checkMissingDetails(state);
     const auto* staff = tables.find("staff");
