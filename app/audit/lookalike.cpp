@@ -1,5 +1,6 @@
 #include "audit/lookalike.hpp"
 
+#include "audit/equal_keys.hpp"
 #include "audit/parallel.hpp"
 #include "text/unicode.hpp"
 
@@ -136,36 +137,57 @@ void clearMasks(std::array<uint64_t, 256>& peq, std::string_view pattern) {
 // that nameKey would not produce) pairs with equal keys alone, as in the all-pairs rule.
 struct Grouping {
     std::vector<uint32_t> groupOf;
-    std::vector<std::string> text;  // compact name of each group
-    std::vector<bool> joinable;     // compact name non-empty: may be similar to other groups
     std::vector<uint32_t> memberStart, members;
+    KeyColumn keys;  // per row: the compact name, or 0x01 + the key when the compact name is empty
+
+    explicit Grouping(size_t rows) : keys(rows) {}
+    size_t count() const { return memberStart.size() - 1; }
+    // Compact name of group k; may be similar to other groups only when joinable.
+    std::string_view text(uint32_t k) const { return keys.key(members[memberStart[k]]); }
+    bool joinable(uint32_t k) const { return text(k)[0] != '\x01'; }
 };
 
 Grouping groupRows(const std::vector<std::string>& nameKeys) {
-    Grouping g;
-    g.groupOf.assign(nameKeys.size(), NameMatches::kNoGroup);
-    std::unordered_map<std::string, uint32_t> byText;
-    byText.reserve(nameKeys.size());
-    std::vector<uint32_t> sizes;
-    for (size_t r = 0; r < nameKeys.size(); ++r) {
-        if (nameKeys[r].empty()) continue;
-        std::string compact = compactForm(nameKeys[r]);
-        const bool joinable = !compact.empty();
-        std::string groupKey = joinable ? compact : '\x01' + nameKeys[r];
-        auto [it, fresh] = byText.try_emplace(std::move(groupKey), static_cast<uint32_t>(g.text.size()));
-        if (fresh) {
-            g.text.push_back(std::move(compact));
-            g.joinable.push_back(joinable);
-            sizes.push_back(0);
+    const auto n = static_cast<uint32_t>(nameKeys.size());
+    Grouping g(n);
+    for (uint32_t r = 0; r < n; ++r) {
+        const std::string& key = nameKeys[r];
+        if (!key.empty()) {
+            // Keys from nameKey hold only a-z, 0-9 and spaces; anything else takes the full rule.
+            const bool simple = std::all_of(key.begin(), key.end(), [](char c) {
+                return c == ' ' || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+            });
+            if (simple) {
+                for (char c : key)
+                    if (c != ' ') g.keys.append(c);
+            } else {
+                g.keys.append(compactForm(key));
+            }
+            if (g.keys.rowText().empty()) {
+                g.keys.append('\x01');
+                g.keys.append(key);
+            }
         }
-        g.groupOf[r] = it->second;
-        ++sizes[it->second];
+        g.keys.endRow();
+    }
+    const std::vector<uint32_t> firstOf = firstRowOfEqualKey(g.keys);
+    g.groupOf.assign(n, NameMatches::kNoGroup);
+    std::vector<uint32_t> sizes;
+    for (uint32_t r = 0; r < n; ++r) {
+        if (firstOf[r] == kNoRow) continue;
+        if (firstOf[r] == r) {
+            g.groupOf[r] = static_cast<uint32_t>(sizes.size());
+            sizes.push_back(0);
+        } else {
+            g.groupOf[r] = g.groupOf[firstOf[r]];
+        }
+        ++sizes[g.groupOf[r]];
     }
     g.memberStart.assign(sizes.size() + 1, 0);
     for (size_t k = 0; k < sizes.size(); ++k) g.memberStart[k + 1] = g.memberStart[k] + sizes[k];
     g.members.resize(g.memberStart.back());
     std::vector<uint32_t> fill(g.memberStart.begin(), g.memberStart.end() - 1);
-    for (uint32_t r = 0; r < g.groupOf.size(); ++r)
+    for (uint32_t r = 0; r < n; ++r)
         if (g.groupOf[r] != NameMatches::kNoGroup) g.members[fill[g.groupOf[r]]++] = r;
     return g;
 }
@@ -490,20 +512,20 @@ private:
 
 std::vector<SimilarGroups> joinGroups(const Grouping& g, const ProgressFn& progress) {
     std::vector<uint32_t> order;
-    for (uint32_t k = 0; k < g.text.size(); ++k)
-        if (g.joinable[k]) order.push_back(k);
+    for (uint32_t k = 0; k < g.count(); ++k)
+        if (g.joinable(k)) order.push_back(k);
     std::stable_sort(order.begin(), order.end(),
-                     [&](uint32_t x, uint32_t y) { return g.text[x].size() < g.text[y].size(); });
+                     [&](uint32_t x, uint32_t y) { return g.text(x).size() < g.text(y).size(); });
     // One buffer in join order: names of similar length, compared together, sit together in memory.
     std::string buffer;
     size_t bytes = 0;
-    for (uint32_t k : order) bytes += g.text[k].size();
+    for (uint32_t k : order) bytes += g.text(k).size();
     buffer.reserve(bytes);
-    for (uint32_t k : order) buffer += g.text[k];
+    for (uint32_t k : order) buffer += g.text(k);
     std::vector<std::string_view> names;
     names.reserve(order.size());
-    for (size_t k = 0, at = 0; k < order.size(); at += g.text[order[k]].size(), ++k)
-        names.emplace_back(buffer.data() + at, g.text[order[k]].size());
+    for (size_t k = 0, at = 0; k < order.size(); at += g.text(order[k]).size(), ++k)
+        names.emplace_back(buffer.data() + at, g.text(order[k]).size());
 
     const Join join(names);
     constexpr size_t kChunk = 256;

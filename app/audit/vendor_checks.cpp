@@ -1,4 +1,5 @@
 #include "audit/audit.hpp"
+#include "audit/equal_keys.hpp"
 #include "audit/run_state.hpp"
 #include "text/unicode.hpp"
 
@@ -57,8 +58,7 @@ std::string joined(std::span<const uint32_t> rows, const std::vector<std::string
 }
 
 // Rows whose keys (of at least 4 bytes) are equal, as groups of two or more rows in the order of
-// their first row. Keys sit in one buffer and are found through an open-addressing table of row
-// numbers, so a column of 200,000 cells costs a few large allocations, not one per cell.
+// their first row.
 struct EqualKeyGroups {
     std::vector<uint32_t> start;  // rows of group g: rows[start[g], start[g + 1]), ascending
     std::vector<uint32_t> rows;
@@ -68,35 +68,20 @@ struct EqualKeyGroups {
 };
 
 EqualKeyGroups groupEqualKeys(const intake::DataTable& table, ptrdiff_t column, bool address) {
-    constexpr uint32_t kNone = UINT32_MAX;
     const auto n = static_cast<uint32_t>(table.rowCount());
-    std::string keys;
-    std::vector<size_t> offset(n + 1, 0);
+    KeyColumn keys(n);
     for (uint32_t r = 0; r < n; ++r) {
         const std::string key = address ? addressKey(table.cell(r, column)) : identifierKey(table.cell(r, column));
-        if (key.size() >= 4) keys += key;
-        offset[r + 1] = keys.size();
+        if (key.size() >= 4) keys.append(key);
+        keys.endRow();
     }
-    auto keyOf = [&](uint32_t r) { return std::string_view(keys).substr(offset[r], offset[r + 1] - offset[r]); };
-
-    size_t capacity = 16;
-    while (capacity < 2 * static_cast<size_t>(n)) capacity *= 2;
-    const size_t mask = capacity - 1;
-    std::vector<uint32_t> slots(capacity, kNone);
-    std::vector<uint32_t> firstOf(n, kNone), count(n, 0);
-    for (uint32_t r = 0; r < n; ++r) {
-        const std::string_view key = keyOf(r);
-        if (key.empty()) continue;
-        size_t at = std::hash<std::string_view>{}(key) & mask;
-        while (slots[at] != kNone && keyOf(slots[at]) != key) at = (at + 1) & mask;
-        if (slots[at] == kNone) slots[at] = r;
-        firstOf[r] = slots[at];
-        ++count[firstOf[r]];
-    }
-    std::vector<uint32_t>().swap(slots);
+    const std::vector<uint32_t> firstOf = firstRowOfEqualKey(keys);
+    std::vector<uint32_t> count(n, 0);
+    for (uint32_t r = 0; r < n; ++r)
+        if (firstOf[r] != kNoRow) ++count[firstOf[r]];
 
     EqualKeyGroups groups;
-    std::vector<uint32_t> groupOfFirst(n, kNone);
+    std::vector<uint32_t> groupOfFirst(n, kNoRow);
     groups.start.push_back(0);
     for (uint32_t r = 0; r < n; ++r)
         if (firstOf[r] == r && count[r] >= 2) {
@@ -106,7 +91,7 @@ EqualKeyGroups groupEqualKeys(const intake::DataTable& table, ptrdiff_t column, 
     groups.rows.resize(groups.start.back());
     std::vector<uint32_t> fill(groups.start.begin(), groups.start.end() - 1);
     for (uint32_t r = 0; r < n; ++r)
-        if (firstOf[r] != kNone && groupOfFirst[firstOf[r]] != kNone) groups.rows[fill[groupOfFirst[firstOf[r]]]++] = r;
+        if (firstOf[r] != kNoRow && groupOfFirst[firstOf[r]] != kNoRow) groups.rows[fill[groupOfFirst[firstOf[r]]]++] = r;
     return groups;
 }
 
