@@ -280,76 +280,80 @@ void forEachIndexedLimit(size_t length, F f) {
 // tables that stay in cache.
 class SegmentIndex {
 public:
+    struct Slot {
+        uint64_t hash = 0;
+        uint32_t begin = 0, end = 0;  // in the table's postings
+    };
     struct Table {
-        uint32_t first = 0;  // slots_[first, first + mask]
-        uint32_t mask = 0;
+        std::vector<Slot> slots;  // open addressing, size a power of two
+        std::vector<uint32_t> postings;
     };
 
+    // The tables are independent and are built side by side.
     SegmentIndex(const std::vector<std::string_view>& names, const std::vector<uint32_t>& lengthStart) {
-        std::vector<std::pair<uint64_t, uint32_t>> entries;
-        for (size_t l = 1; l + 1 < lengthStart.size(); ++l) {
-            const uint32_t begin = lengthStart[l], end = lengthStart[l + 1];
-            if (begin == end) continue;
-            forEachIndexedLimit(l, [&](size_t t) {
-                const size_t parts = partsFor(l, t);
-                entries.clear();
-                for (uint32_t p = begin; p < end; ++p)
-                    for (size_t i = 0; i < parts; ++i) {
-                        const Segment seg = segmentOf(l, parts, i);
-                        entries.emplace_back(segmentHash(i, names[p].substr(seg.start, seg.length)), p);
-                    }
-                std::sort(entries.begin(), entries.end());
-                addTable(l, t, entries);
-            });
-        }
+        std::vector<std::pair<size_t, size_t>> jobs;  // (length, t)
+        for (size_t l = 1; l + 1 < lengthStart.size(); ++l)
+            if (lengthStart[l] != lengthStart[l + 1]) forEachIndexedLimit(l, [&](size_t t) { jobs.emplace_back(l, t); });
+        tables_.resize(jobs.size());
+        const unsigned workers = workersFor(names.size(), 20'000);
+        std::vector<std::vector<std::pair<uint64_t, uint32_t>>> scratch(workers);
+        forEachInParallel(jobs.size(), workers, [&](unsigned w, size_t job) {
+            const auto [l, t] = jobs[job];
+            const size_t parts = partsFor(l, t);
+            auto& entries = scratch[w];
+            entries.clear();
+            for (uint32_t p = lengthStart[l]; p < lengthStart[l + 1]; ++p)
+                for (size_t i = 0; i < parts; ++i) {
+                    const Segment seg = segmentOf(l, parts, i);
+                    entries.emplace_back(segmentHash(i, names[p].substr(seg.start, seg.length)), p);
+                }
+            std::sort(entries.begin(), entries.end());
+            tables_[job] = buildTable(entries);
+        });
+        for (size_t job = 0; job < jobs.size(); ++job)
+            byKey_.emplace((static_cast<uint64_t>(jobs[job].first) << 32) | jobs[job].second, &tables_[job]);
     }
 
     const Table* table(size_t length, size_t limit) const {
-        auto it = tables_.find((static_cast<uint64_t>(length) << 32) | limit);
-        return it == tables_.end() ? nullptr : &it->second;
+        auto it = byKey_.find((static_cast<uint64_t>(length) << 32) | limit);
+        return it == byKey_.end() ? nullptr : it->second;
     }
 
     // Positions of the names in `table` indexed by this part hash, ascending.
-    std::pair<const uint32_t*, const uint32_t*> find(const Table& table, uint64_t hash) const {
-        const Slot* slots = slots_.data() + table.first;
-        for (size_t at = hash & table.mask;; at = (at + 1) & table.mask) {
-            const Slot& s = slots[at];
-            if (s.hash == hash) return {postings_.data() + s.begin, postings_.data() + s.end};
+    static std::pair<const uint32_t*, const uint32_t*> find(const Table& table, uint64_t hash) {
+        const size_t mask = table.slots.size() - 1;
+        for (size_t at = hash & mask;; at = (at + 1) & mask) {
+            const Slot& s = table.slots[at];
+            if (s.hash == hash) return {table.postings.data() + s.begin, table.postings.data() + s.end};
             if (s.hash == 0) return {nullptr, nullptr};
         }
     }
 
 private:
-    struct Slot {
-        uint64_t hash = 0;
-        uint32_t begin = 0, end = 0;
-    };
-
     // `sorted`: (part hash, position) ascending.
-    void addTable(size_t length, size_t limit, const std::vector<std::pair<uint64_t, uint32_t>>& sorted) {
+    static Table buildTable(const std::vector<std::pair<uint64_t, uint32_t>>& sorted) {
         size_t unique = 0;
         for (size_t k = 0; k < sorted.size(); ++k) unique += k == 0 || sorted[k].first != sorted[k - 1].first;
         size_t capacity = 8;
         while (capacity < unique * 2) capacity *= 2;
-        const Table table{static_cast<uint32_t>(slots_.size()), static_cast<uint32_t>(capacity - 1)};
-        slots_.resize(slots_.size() + capacity);
-        Slot* slots = slots_.data() + table.first;
-        const size_t base = postings_.size();
-        for (const auto& e : sorted) postings_.push_back(e.second);
+        Table table;
+        table.slots.resize(capacity);
+        table.postings.reserve(sorted.size());
+        for (const auto& e : sorted) table.postings.push_back(e.second);
+        const size_t mask = capacity - 1;
         for (size_t k = 0; k < sorted.size();) {
             size_t end = k;
             while (end < sorted.size() && sorted[end].first == sorted[k].first) ++end;
-            size_t at = sorted[k].first & table.mask;
-            while (slots[at].hash != 0) at = (at + 1) & table.mask;
-            slots[at] = {sorted[k].first, static_cast<uint32_t>(base + k), static_cast<uint32_t>(base + end)};
+            size_t at = sorted[k].first & mask;
+            while (table.slots[at].hash != 0) at = (at + 1) & mask;
+            table.slots[at] = {sorted[k].first, static_cast<uint32_t>(k), static_cast<uint32_t>(end)};
             k = end;
         }
-        tables_.emplace((static_cast<uint64_t>(length) << 32) | limit, table);
+        return table;
     }
 
-    std::vector<uint32_t> postings_;
-    std::vector<Slot> slots_;
-    std::unordered_map<uint64_t, Table> tables_;
+    std::vector<Table> tables_;
+    std::unordered_map<uint64_t, const Table*> byKey_;
 };
 
 std::vector<uint32_t> lengthStarts(const std::vector<std::string_view>& names) {
@@ -441,7 +445,7 @@ public:
                 const Segment seg = segmentOf(lr, parts, i);
                 const auto [lo, hi] = window(seg);
                 for (size_t start = lo; start <= hi; ++start) {
-                    auto [first, last] = index_.find(table, segmentHash(i, s.substr(start, seg.length)));
+                    auto [first, last] = SegmentIndex::find(table, segmentHash(i, s.substr(start, seg.length)));
                     if (first == last) continue;
                     ranges.push_back({first, last});
                     scratch.partPostings[i] += static_cast<size_t>(last - first);
