@@ -43,17 +43,11 @@ size_t maxDistance(size_t longer) {
     return d;
 }
 
-// Set bits of x. Without a population-count instruction in the target (baseline x86-64),
-// std::popcount becomes a library call; this stays inline.
-inline size_t bitCount(uint64_t x) {
-#if defined(__x86_64__) && !defined(__POPCNT__)
-    x -= (x >> 1) & 0x5555555555555555ull;
-    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
-    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
-    return static_cast<size_t>((x * 0x0101010101010101ull) >> 56);
-#else
-    return static_cast<size_t>(std::popcount(x));
-#endif
+// Whether x has at most `limit` set bits; clearing the lowest bit `limit` times is cheaper than a
+// population count for the small limits of ordinary names (and needs no special instruction).
+inline bool atMostBits(uint64_t x, size_t limit) {
+    for (size_t k = 0; k < limit && x != 0; ++k) x &= x - 1;
+    return x == 0;
 }
 
 // Byte comparison of a few characters, inline (a memcmp call costs more than the comparison).
@@ -280,17 +274,26 @@ void forEachIndexedLimit(size_t length, F f) {
 // tables that stay in cache.
 class SegmentIndex {
 public:
+#pragma pack(push, 4)
+    // A name indexed under a part, with its character set so that most candidates are rejected
+    // while the list is read in order, before the name itself is touched.
+    struct Posting {
+        uint64_t signature;
+        uint32_t position;
+    };
+#pragma pack(pop)
     struct Slot {
         uint64_t hash = 0;
         uint32_t begin = 0, end = 0;  // in the table's postings
     };
     struct Table {
         std::vector<Slot> slots;  // open addressing, size a power of two
-        std::vector<uint32_t> postings;
+        std::vector<Posting> postings;
     };
 
     // The tables are independent and are built side by side.
-    SegmentIndex(const std::vector<std::string_view>& names, const std::vector<uint32_t>& lengthStart) {
+    SegmentIndex(const std::vector<std::string_view>& names, const std::vector<uint32_t>& lengthStart,
+                 const std::vector<uint64_t>& signatures) {
         std::vector<std::pair<size_t, size_t>> jobs;  // (length, t)
         for (size_t l = 1; l + 1 < lengthStart.size(); ++l)
             if (lengthStart[l] != lengthStart[l + 1]) forEachIndexedLimit(l, [&](size_t t) { jobs.emplace_back(l, t); });
@@ -308,7 +311,7 @@ public:
                     entries.emplace_back(segmentHash(i, names[p].substr(seg.start, seg.length)), p);
                 }
             std::sort(entries.begin(), entries.end());
-            tables_[job] = buildTable(entries);
+            tables_[job] = buildTable(entries, signatures);
         });
         for (size_t job = 0; job < jobs.size(); ++job)
             byKey_.emplace((static_cast<uint64_t>(jobs[job].first) << 32) | jobs[job].second, &tables_[job]);
@@ -320,7 +323,7 @@ public:
     }
 
     // Positions of the names in `table` indexed by this part hash, ascending.
-    static std::pair<const uint32_t*, const uint32_t*> find(const Table& table, uint64_t hash) {
+    static std::pair<const Posting*, const Posting*> find(const Table& table, uint64_t hash) {
         const size_t mask = table.slots.size() - 1;
         for (size_t at = hash & mask;; at = (at + 1) & mask) {
             const Slot& s = table.slots[at];
@@ -331,7 +334,8 @@ public:
 
 private:
     // `sorted`: (part hash, position) ascending.
-    static Table buildTable(const std::vector<std::pair<uint64_t, uint32_t>>& sorted) {
+    static Table buildTable(const std::vector<std::pair<uint64_t, uint32_t>>& sorted,
+                            const std::vector<uint64_t>& signatures) {
         size_t unique = 0;
         for (size_t k = 0; k < sorted.size(); ++k) unique += k == 0 || sorted[k].first != sorted[k - 1].first;
         size_t capacity = 8;
@@ -339,7 +343,7 @@ private:
         Table table;
         table.slots.resize(capacity);
         table.postings.reserve(sorted.size());
-        for (const auto& e : sorted) table.postings.push_back(e.second);
+        for (const auto& e : sorted) table.postings.push_back({signatures[e.second], e.second});
         const size_t mask = capacity - 1;
         for (size_t k = 0; k < sorted.size();) {
             size_t end = k;
@@ -366,11 +370,11 @@ std::vector<uint32_t> lengthStarts(const std::vector<std::string_view>& names) {
 
 class Join {
 public:
+    // names: sorted by length and stored back to back, so that the name at a position can be found
+    // from its length alone.
     Join(const std::vector<std::string_view>& names)
-        : names_(names), lengthStart_(lengthStarts(names)), index_(names, lengthStart_) {
-        signature_.reserve(names.size());
-        for (const auto& n : names) signature_.push_back(characterSet(n));
-    }
+        : names_(names), lengthStart_(lengthStarts(names)), signature_(characterSets(names)),
+          index_(names, lengthStart_, signature_) {}
 
     struct Found {
         uint32_t r, s;  // positions, r before s
@@ -386,8 +390,8 @@ public:
             uint8_t lastPart = 0;  // last part counted, so a part counts once
         };
         struct Range {
-            const uint32_t* first;
-            const uint32_t* last;
+            const SegmentIndex::Posting* first;
+            const SegmentIndex::Posting* last;
         };
         std::vector<Mark> marks;  // one cache access per posting
         std::vector<uint32_t> candidates;
@@ -407,17 +411,15 @@ public:
         const bool bitParallel = l2 <= 64;
         if (bitParallel) setMasks(scratch.peq, s);
         // Each character that one name has and the other lacks needs an edit of its own.
-        auto sameCharacters = [&](uint32_t pr) {
-            const uint64_t a = signature_[pr], b = signature_[ps];
-            return std::max(bitCount(a & ~b), bitCount(b & ~a)) <= t;
-        };
+        const uint64_t sig = signature_[ps];
+        auto sameCharacters = [&](uint64_t other) { return atMostBits(other & ~sig, t) && atMostBits(sig & ~other, t); };
         auto distance = [&](uint32_t pr) {
             const std::string_view r = names_[pr];
             const size_t d = bitParallel ? myersBounded(scratch.peq, l2, r, t) : bandedDistance(r, s, t);
             if (d <= t) out.push_back({pr, ps, static_cast<uint32_t>(d)});
         };
         auto verify = [&](uint32_t pr) {
-            if (sameCharacters(pr)) distance(pr);
+            if (sameCharacters(signature_[pr])) distance(pr);
         };
         const size_t shortest = l2 > t ? l2 - t : 1;
         for (size_t lr = shortest; lr <= l2; ++lr) {
@@ -468,9 +470,10 @@ public:
             for (size_t k = 0; k < scanned; ++k) {
                 const uint32_t i = order[k];
                 for (size_t x = scratch.rangeStart[i]; x < scratch.rangeStart[i + 1]; ++x) {
-                    for (const uint32_t* at = ranges[x].first; at != ranges[x].last; ++at) {
-                        const uint32_t pr = *at;
+                    for (const auto* at = ranges[x].first; at != ranges[x].last; ++at) {
+                        const uint32_t pr = at->position;
                         if (pr >= ps) break;  // later names find this pair themselves
+                        if (!sameCharacters(at->signature)) continue;
                         auto& mark = scratch.marks[pr];
                         if (mark.probe != stamp) {
                             mark = {stamp, 0, UINT8_MAX};
@@ -482,15 +485,15 @@ public:
                     }
                 }
             }
+            const char* const firstOfLength = names_[lengthStart_[lr]].data();
             for (const uint32_t pr : scratch.candidates) {
                 size_t matched = scratch.marks[pr].matched;
-                if (!sameCharacters(pr)) continue;
-                const std::string_view r = names_[pr];
+                const char* const r = firstOfLength + (pr - lengthStart_[lr]) * lr;
                 for (size_t k = scanned; k < parts && matched < need && matched + (parts - k) >= need; ++k) {
                     const Segment seg = segmentOf(lr, parts, order[k]);
                     const auto [lo, hi] = window(seg);
                     for (size_t start = lo; start <= hi; ++start)
-                        if (equalBytes(s.data() + start, r.data() + seg.start, seg.length)) {
+                        if (equalBytes(s.data() + start, r + seg.start, seg.length)) {
                             ++matched;
                             break;
                         }
@@ -502,16 +505,21 @@ public:
     }
 
 private:
-    static uint64_t characterSet(std::string_view name) {
-        uint64_t set = 0;
-        for (unsigned char c : name) set |= uint64_t{1} << (c & 63);
-        return set;
+    static std::vector<uint64_t> characterSets(const std::vector<std::string_view>& names) {
+        std::vector<uint64_t> sets;
+        sets.reserve(names.size());
+        for (const auto& name : names) {
+            uint64_t set = 0;
+            for (unsigned char c : name) set |= uint64_t{1} << (c & 63);
+            sets.push_back(set);
+        }
+        return sets;
     }
 
     const std::vector<std::string_view>& names_;
     std::vector<uint32_t> lengthStart_;  // first position of each length
+    std::vector<uint64_t> signature_;    // character set of each name
     SegmentIndex index_;
-    std::vector<uint64_t> signature_;
 };
 
 std::vector<SimilarGroups> joinGroups(const Grouping& g, const ProgressFn& progress) {
