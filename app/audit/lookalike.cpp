@@ -50,6 +50,13 @@ inline bool atMostBits(uint64_t x, size_t limit) {
     return x == 0;
 }
 
+// Asks for the cache line holding p ahead of its use.
+inline void prefetchLine([[maybe_unused]] const void* p) {
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(p);
+#endif
+}
+
 // Byte comparison of a few characters, inline (a memcmp call costs more than the comparison).
 inline bool equalBytes(const char* a, const char* b, size_t n) {
     for (size_t k = 0; k < n; ++k)
@@ -322,6 +329,10 @@ public:
         return it == byKey_.end() ? nullptr : it->second;
     }
 
+    static void prefetch(const Table& table, uint64_t hash) {
+        prefetchLine(&table.slots[hash & (table.slots.size() - 1)]);
+    }
+
     // Positions of the names in `table` indexed by this part hash, ascending.
     static std::pair<const Posting*, const Posting*> find(const Table& table, uint64_t hash) {
         const size_t mask = table.slots.size() - 1;
@@ -399,6 +410,7 @@ public:
         std::vector<size_t> rangeStart;     // ranges of part i: [rangeStart[i], rangeStart[i + 1])
         std::vector<size_t> partPostings;   // postings per part
         std::vector<uint32_t> order;        // parts, fewest postings first
+        std::vector<uint64_t> hashes;       // of each part's window positions
         std::array<uint64_t, 256> peq{};
     };
 
@@ -413,13 +425,12 @@ public:
         // Each character that one name has and the other lacks needs an edit of its own.
         const uint64_t sig = signature_[ps];
         auto sameCharacters = [&](uint64_t other) { return atMostBits(other & ~sig, t) && atMostBits(sig & ~other, t); };
-        auto distance = [&](uint32_t pr) {
-            const std::string_view r = names_[pr];
+        auto distance = [&](uint32_t pr, std::string_view r) {
             const size_t d = bitParallel ? myersBounded(scratch.peq, l2, r, t) : bandedDistance(r, s, t);
             if (d <= t) out.push_back({pr, ps, static_cast<uint32_t>(d)});
         };
         auto verify = [&](uint32_t pr) {
-            if (sameCharacters(signature_[pr])) distance(pr);
+            if (sameCharacters(signature_[pr])) distance(pr, names_[pr]);
         };
         const size_t shortest = l2 > t ? l2 - t : 1;
         for (size_t lr = shortest; lr <= l2; ++lr) {
@@ -439,15 +450,27 @@ public:
                 return std::pair<size_t, size_t>(seg.start > left ? seg.start - left : 0,
                                                  std::min(l2 - seg.length, seg.start + right));
             };
+            const char* const firstOfLength = names_[lengthStart_[lr]].data();
             auto& ranges = scratch.ranges;
             ranges.clear();
             scratch.rangeStart.assign(1, 0);
             scratch.partPostings.assign(parts, 0);
+            // The lookups miss the cache: hash every window first and fetch the slots ahead.
+            auto& hashes = scratch.hashes;
+            hashes.clear();
             for (size_t i = 0; i < parts; ++i) {
                 const Segment seg = segmentOf(lr, parts, i);
                 const auto [lo, hi] = window(seg);
                 for (size_t start = lo; start <= hi; ++start) {
-                    auto [first, last] = SegmentIndex::find(table, segmentHash(i, s.substr(start, seg.length)));
+                    hashes.push_back(segmentHash(i, s.substr(start, seg.length)));
+                    SegmentIndex::prefetch(table, hashes.back());
+                }
+            }
+            for (size_t i = 0, h = 0; i < parts; ++i) {
+                const Segment seg = segmentOf(lr, parts, i);
+                const auto [lo, hi] = window(seg);
+                for (size_t start = lo; start <= hi; ++start) {
+                    auto [first, last] = SegmentIndex::find(table, hashes[h++]);
                     if (first == last) continue;
                     ranges.push_back({first, last});
                     scratch.partPostings[i] += static_cast<size_t>(last - first);
@@ -478,6 +501,7 @@ public:
                         if (mark.probe != stamp) {
                             mark = {stamp, 0, UINT8_MAX};
                             scratch.candidates.push_back(pr);
+                            prefetchLine(firstOfLength + (pr - lengthStart_[lr]) * lr);
                         }
                         if (mark.lastPart == i) continue;
                         mark.lastPart = static_cast<uint8_t>(i);
@@ -485,7 +509,6 @@ public:
                     }
                 }
             }
-            const char* const firstOfLength = names_[lengthStart_[lr]].data();
             for (const uint32_t pr : scratch.candidates) {
                 size_t matched = scratch.marks[pr].matched;
                 const char* const r = firstOfLength + (pr - lengthStart_[lr]) * lr;
@@ -498,7 +521,7 @@ public:
                             break;
                         }
                 }
-                if (matched >= need) distance(pr);
+                if (matched >= need) distance(pr, std::string_view(r, lr));
             }
         }
         if (bitParallel) clearMasks(scratch.peq, s);
