@@ -34,9 +34,12 @@ gen s5k.csv staff --rows 5000 --vendors-rows 200000
 gen deg-bank.csv vendors --rows 200000 --kind one-bank
 gen deg-na.csv vendors --rows 200000 --kind na-names
 gen deg-phone.csv vendors --rows 50000 --kind one-phone
-if python3 -c "import xlsxwriter" 2>/dev/null; then
+# XLSX needs xlsxwriter; Debian's own interpreter has it (python3-xlsxwriter) when a user-level one does not.
+PY=python3
+python3 -c "import xlsxwriter" 2>/dev/null || { [[ -x /usr/bin/python3 ]] && PY=/usr/bin/python3; }
+if "$PY" -c "import xlsxwriter" 2>/dev/null; then
   for n in 20k 100k 200k; do
-    [[ -s "$DATA/v$n.xlsx" ]] || python3 bench/gen_vendors.py xlsx --csv "$DATA/v$n.csv" --out "$DATA/v$n.xlsx"
+    [[ -s "$DATA/v$n.xlsx" ]] || "$PY" bench/gen_vendors.py xlsx --csv "$DATA/v$n.csv" --out "$DATA/v$n.xlsx"
   done
 fi
 
