@@ -18,12 +18,11 @@ namespace corvanel::audit {
 // Other vendors named in one "Shares ... with ..." issue; a finding's detail names one more (the
 // whole group of up to 21 vendors).
 inline constexpr size_t kMaxNamedVendors = 20;
-// "Name looks like ..." issues of one row; further look-alikes are counted in one more issue
-// "Name looks like 9,980 more vendors".
-inline constexpr size_t kMaxLookalikeIssuesPerRow = 20;
-// "Possible duplicate vendor" findings of one run, in pair order; the remaining pairs are counted in
-// one more finding "… and 9,980 more pairs of look-alike names".
-inline constexpr size_t kMaxLookalikeFindings = 100'000;
+// kMaxLookalikeIssuesPerRow (lookalike.hpp): "Name looks like ..." issues of one row; further
+// look-alikes are counted in one more issue "Name looks like 9,980 more vendors".
+// kMaxLookalikeFindings (lookalike.hpp): "Possible duplicate vendor" findings of one run, in pair
+// order; the remaining pairs are counted in one more finding "… and 9,980 more pairs of look-alike
+// names".
 
 // Raised when the audit cannot run; what() is the English sentence shown to the user.
 class AuditInputError : public std::runtime_error {

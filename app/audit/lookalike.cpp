@@ -9,6 +9,8 @@
 #include <atomic>
 #include <bit>
 #include <memory>
+#include <mutex>
+#include <stdexcept>
 #include <numeric>
 #include <unordered_map>
 
@@ -198,29 +200,112 @@ struct SimilarGroups {
     double similarity;
 };
 
-NameMatches assemble(Grouping g, const std::vector<SimilarGroups>& similar) {
-    NameMatches m;
-    m.groupOf = std::move(g.groupOf);
-    m.memberStart = std::move(g.memberStart);
-    m.members = std::move(g.members);
-    const size_t groups = m.groupCount();
-    m.linkStart.assign(groups + 1, 0);
-    for (const auto& s : similar) {
-        ++m.linkStart[s.a + 1];
-        ++m.linkStart[s.b + 1];
+// Folds the similar group pairs of a run, in any order, into NameMatches with bounded memory: partner
+// counts and nearest partners are updated pair by pair; the links themselves are kept only for the
+// lowest-numbered groups once more than `linkBudget` have been found. Not thread-safe.
+class MatchCollector {
+public:
+    MatchCollector(Grouping g, size_t linkBudget)
+        : g_(std::move(g)), budget_(std::max<size_t>(linkBudget, 1)), shrinkAt_(2 * budget_) {
+        const size_t groups = g_.count();
+        partners_.resize(groups);
+        nearest_.resize(groups * kNearestPartners);
+        nearestCount_.resize(groups);
+        for (uint32_t k = 0; k < groups; ++k) {
+            partners_[k] = g_.memberStart[k + 1] - g_.memberStart[k] - 1;
+            const size_t n = std::min<size_t>(kNearestPartners, g_.memberStart[k + 1] - g_.memberStart[k]);
+            std::copy_n(g_.members.begin() + g_.memberStart[k], n, nearest_.begin() + k * kNearestPartners);
+            nearestCount_[k] = static_cast<uint8_t>(n);
+        }
     }
-    for (size_t k = 0; k < groups; ++k) m.linkStart[k + 1] += m.linkStart[k];
-    m.links.resize(m.linkStart.back());
-    std::vector<uint32_t> fill(m.linkStart.begin(), m.linkStart.end() - 1);
-    for (const auto& s : similar) {
-        m.links[fill[s.a]++] = {s.b, s.similarity};
-        m.links[fill[s.b]++] = {s.a, s.similarity};
+
+    void add(const SimilarGroups& s) {
+        partners_[s.a] += groupSize(s.b);
+        partners_[s.b] += groupSize(s.a);
+        offer(s.a, s.b);
+        offer(s.b, s.a);
+        if (std::min(s.a, s.b) > cutoff_) return;
+        links_.push_back(s);
+        if (links_.size() >= shrinkAt_) shrink();
     }
-    for (size_t k = 0; k < groups; ++k)
-        std::sort(m.links.begin() + m.linkStart[k], m.links.begin() + m.linkStart[k + 1],
-                  [](const NameMatches::Link& x, const NameMatches::Link& y) { return x.group < y.group; });
-    return m;
-}
+
+    NameMatches finish() && {
+        NameMatches m;
+        m.groupOf = std::move(g_.groupOf);
+        m.memberStart = std::move(g_.memberStart);
+        m.members = std::move(g_.members);
+        const size_t groups = m.groupCount();
+        m.partners = std::move(partners_);
+        m.nearestStart.assign(groups + 1, 0);
+        for (uint32_t k = 0; k < groups; ++k) {
+            if (m.partners[k] > 0)
+                m.nearest.insert(m.nearest.end(), nearest_.begin() + k * kNearestPartners,
+                                 nearest_.begin() + k * kNearestPartners + nearestCount_[k]);
+            m.nearestStart[k + 1] = static_cast<uint32_t>(m.nearest.size());
+        }
+        std::vector<uint32_t>().swap(nearest_);
+        m.linksCompleteThrough = cutoff_ == UINT32_MAX ? NameMatches::kNoGroup : cutoff_;
+        m.linkStart.assign(groups + 1, 0);
+        for (const auto& s : links_) {
+            ++m.linkStart[s.a + 1];
+            ++m.linkStart[s.b + 1];
+        }
+        for (size_t k = 0; k < groups; ++k) m.linkStart[k + 1] += m.linkStart[k];
+        m.links.resize(m.linkStart.back());
+        std::vector<uint32_t> fill(m.linkStart.begin(), m.linkStart.end() - 1);
+        for (const auto& s : links_) {
+            m.links[fill[s.a]++] = {s.b, s.similarity};
+            m.links[fill[s.b]++] = {s.a, s.similarity};
+        }
+        for (size_t k = 0; k < groups; ++k)
+            std::sort(m.links.begin() + m.linkStart[k], m.links.begin() + m.linkStart[k + 1],
+                      [](const NameMatches::Link& x, const NameMatches::Link& y) { return x.group < y.group; });
+        return m;
+    }
+
+private:
+    uint32_t groupSize(uint32_t k) const { return g_.memberStart[k + 1] - g_.memberStart[k]; }
+
+public:
+    const Grouping& grouping() const { return g_; }
+
+private:
+
+    // Merges the first rows of group `from` into the nearest partners of group `to`.
+    void offer(uint32_t to, uint32_t from) {
+        uint32_t* list = nearest_.data() + to * kNearestPartners;
+        const size_t count = nearestCount_[to];
+        const uint32_t* rows = g_.members.data() + g_.memberStart[from];
+        const size_t offered = std::min<size_t>(kNearestPartners, groupSize(from));
+        if (count == kNearestPartners && rows[0] > list[count - 1]) return;
+        std::array<uint32_t, kNearestPartners> merged;
+        size_t n = 0, x = 0, y = 0;
+        while (n < kNearestPartners && (x < count || y < offered))
+            merged[n++] = y == offered || (x < count && list[x] < rows[y]) ? list[x++] : rows[y++];
+        std::copy_n(merged.begin(), n, list);
+        nearestCount_[to] = static_cast<uint8_t>(n);
+    }
+
+    // Keeps the links of the lowest groups: at least budget_ of them, cut between two groups.
+    void shrink() {
+        auto low = [](const SimilarGroups& s) { return std::min(s.a, s.b); };
+        std::sort(links_.begin(), links_.end(), [&](const SimilarGroups& x, const SimilarGroups& y) { return low(x) < low(y); });
+        cutoff_ = low(links_[budget_ - 1]);
+        links_.erase(std::find_if(links_.begin() + static_cast<ptrdiff_t>(budget_), links_.end(),
+                                  [&](const SimilarGroups& s) { return low(s) > cutoff_; }),
+                     links_.end());
+        links_.shrink_to_fit();
+        shrinkAt_ = std::max(2 * budget_, links_.size() + budget_);
+    }
+
+    Grouping g_;
+    size_t budget_, shrinkAt_;
+    std::vector<uint64_t> partners_;
+    std::vector<uint32_t> nearest_;  // kNearestPartners per group, ascending
+    std::vector<uint8_t> nearestCount_;
+    std::vector<SimilarGroups> links_;
+    uint32_t cutoff_ = UINT32_MAX;  // links of groups above this one are no longer kept
+};
 
 // ---- The similarity join over distinct compact names ------------------------------------------------
 //
@@ -411,6 +496,7 @@ public:
         std::vector<size_t> partPostings;   // postings per part
         std::vector<uint32_t> order;        // parts, fewest postings first
         std::vector<uint64_t> hashes;       // of each part's window positions
+        std::vector<Found> found;           // pairs of the current chunk
         std::array<uint64_t, 256> peq{};
     };
 
@@ -545,7 +631,7 @@ private:
     SegmentIndex index_;
 };
 
-std::vector<SimilarGroups> joinGroups(const Grouping& g, const ProgressFn& progress) {
+void joinGroups(const Grouping& g, MatchCollector& collector, const ProgressFn& progress) {
     std::vector<uint32_t> order;
     for (uint32_t k = 0; k < g.count(); ++k)
         if (g.joinable(k)) order.push_back(k);
@@ -565,31 +651,29 @@ std::vector<SimilarGroups> joinGroups(const Grouping& g, const ProgressFn& progr
     const Join join(names);
     constexpr size_t kChunk = 256;
     const size_t chunks = (names.size() + kChunk - 1) / kChunk;
-    std::vector<std::vector<Join::Found>> found(chunks);
     const unsigned workers = workersFor(chunks, 8);
     std::vector<std::unique_ptr<Join::Scratch>> scratch(workers);
     std::atomic<size_t> doneChunks{0};
+    std::mutex collecting;
     forEachInParallel(chunks, workers, [&](unsigned w, size_t c) {
         if (!scratch[w]) scratch[w] = std::make_unique<Join::Scratch>(names.size());
+        auto& found = scratch[w]->found;
+        found.clear();
         const size_t end = std::min(names.size(), (c + 1) * kChunk);
-        for (size_t p = c * kChunk; p < end; ++p) join.probe(static_cast<uint32_t>(p), *scratch[w], found[c]);
+        for (size_t p = c * kChunk; p < end; ++p) join.probe(static_cast<uint32_t>(p), *scratch[w], found);
+        {
+            // Each chunk's pairs are folded in at once, so memory stays bounded however many there are.
+            const std::lock_guard lock(collecting);
+            for (const auto& x : found) {
+                const size_t longer = std::max(names[x.r].size(), names[x.s].size());
+                collector.add({order[x.r], order[x.s], similarityOf(x.distance, longer)});
+            }
+        }
         const size_t done = doneChunks.fetch_add(1) + 1;
         // Only the calling thread reports progress.
         if (w == 0 && progress) progress("Comparing vendor names", static_cast<double>(done) / chunks);
     });
 
-    std::vector<SimilarGroups> similar;
-    size_t total = 0;
-    for (const auto& f : found) total += f.size();
-    similar.reserve(total);
-    for (auto& f : found) {
-        for (const auto& x : f) {
-            const size_t longer = std::max(names[x.r].size(), names[x.s].size());
-            similar.push_back({order[x.r], order[x.s], similarityOf(x.distance, longer)});
-        }
-        std::vector<Join::Found>().swap(f);
-    }
-    return similar;
 }
 
 } // namespace
@@ -623,12 +707,6 @@ double nameSimilarity(std::string_view a, std::string_view b) {
     return similarityOfCompact(compactForm(a), compactForm(b));
 }
 
-uint64_t NameMatches::partnersPerRow(uint32_t g) const {
-    uint64_t n = groupSize(g) - 1;
-    for (uint32_t k = linkStart[g]; k < linkStart[g + 1]; ++k) n += groupSize(links[k].group);
-    return n;
-}
-
 std::vector<LookalikePair> lookalikePairsAllPairs(const std::vector<std::string>& nameKeys) {
     std::vector<std::string> compact;
     compact.reserve(nameKeys.size());
@@ -647,24 +725,30 @@ std::vector<LookalikePair> lookalikePairsAllPairs(const std::vector<std::string>
 }
 
 NameMatches matchNames(const std::vector<std::string>& nameKeys, const ProgressFn& progress) {
-    Grouping g = groupRows(nameKeys);
-    std::vector<SimilarGroups> similar = joinGroups(g, progress);
-    return assemble(std::move(g), similar);
+    return matchNamesWithin(nameKeys, progress, kLinkBudget);
+}
+
+NameMatches matchNamesWithin(const std::vector<std::string>& nameKeys, const ProgressFn& progress, size_t linkBudget) {
+    MatchCollector collector(groupRows(nameKeys), linkBudget);
+    // The join reads the grouping while the collector owns it; both live until the join ends.
+    joinGroups(collector.grouping(), collector, progress);
+    return std::move(collector).finish();
 }
 
 NameMatches matchNamesAllPairs(const std::vector<std::string>& nameKeys, const ProgressFn&) {
-    Grouping g = groupRows(nameKeys);
-    std::vector<SimilarGroups> similar;
+    MatchCollector collector(groupRows(nameKeys), SIZE_MAX / 4);
+    const Grouping& g = collector.grouping();
     for (const auto& p : lookalikePairsAllPairs(nameKeys)) {
         const uint32_t a = g.groupOf[p.i], b = g.groupOf[p.j];
         // Each pair of groups once, from the first row of the earlier-numbered group.
         if (a < b && g.members[g.memberStart[a]] == p.i && g.members[g.memberStart[b]] == p.j)
-            similar.push_back({a, b, p.similarity});
+            collector.add({a, b, p.similarity});
     }
-    return assemble(std::move(g), similar);
+    return std::move(collector).finish();
 }
 
 std::vector<LookalikePair> expandPairs(const NameMatches& m) {
+    if (m.linksCompleteThrough != NameMatches::kNoGroup) throw std::logic_error("expandPairs needs every link");
     std::vector<LookalikePair> out, row;
     for (uint32_t i = 0; i < m.groupOf.size(); ++i) {
         const uint32_t g = m.groupOf[i];

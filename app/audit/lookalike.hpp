@@ -12,6 +12,19 @@ namespace corvanel::audit {
 
 inline constexpr double kLookalikeThreshold = 0.85;
 
+// Partners of a row kept by name: a row names its first kMaxLookalikeIssuesPerRow look-alikes, so the
+// smallest kMaxLookalikeIssuesPerRow + 1 rows of its group and linked groups (itself included) suffice.
+inline constexpr size_t kMaxLookalikeIssuesPerRow = 20;
+inline constexpr size_t kNearestPartners = kMaxLookalikeIssuesPerRow + 1;
+// "Possible duplicate vendor" findings of one run, listed in pair order.
+inline constexpr size_t kMaxLookalikeFindings = 100'000;
+// Links between groups held at most (twice this many, or one more group's worth). Names such as
+// "Supplier 000001" ... "Supplier 200000" are each similar to hundreds of others: tens of millions of
+// links that would exhaust memory. Beyond the budget only the links of the lowest-numbered groups are
+// kept, which always cover the first kMaxLookalikeFindings pairs in row order.
+inline constexpr size_t kLinkBudget = 500'000;
+static_assert(kLinkBudget >= kMaxLookalikeFindings);
+
 // Levenshtein distance over bytes (insert, delete, substitute cost 1).
 size_t editDistance(std::string_view a, std::string_view b);
 
@@ -32,7 +45,8 @@ struct LookalikePair {
 // Every look-alike pair, stored compactly: rows whose names are equal once spaces are ignored form one
 // group (all pairs inside it are 100 % similar), and groups whose names are similar enough are linked.
 // The pairs are then all (row, row) combinations inside a group and across a link. Thousands of equal
-// names thus cost one group instead of millions of pairs.
+// names thus cost one group instead of millions of pairs. Partner counts and nearest partners are
+// exact for every group; links are complete up to linksCompleteThrough (see kLinkBudget).
 struct NameMatches {
     static constexpr uint32_t kNoGroup = UINT32_MAX;
     struct Link {
@@ -43,13 +57,18 @@ struct NameMatches {
     std::vector<uint32_t> groupOf;      // per row; kNoGroup for an empty name key
     std::vector<uint32_t> memberStart;  // rows of group g: members[memberStart[g], memberStart[g + 1]), ascending
     std::vector<uint32_t> members;
+    std::vector<uint64_t> partners;     // per group: number of look-alike partners of each of its rows
+    std::vector<uint32_t> nearestStart; // per group with partners: nearest[nearestStart[g], nearestStart[g + 1])
+    std::vector<uint32_t> nearest;      //   the kNearestPartners smallest rows of it and its linked groups
     std::vector<uint32_t> linkStart;    // similar groups of g: links[linkStart[g], linkStart[g + 1]), by group
     std::vector<Link> links;
+    // Groups up to this one have all their links (kNoGroup: every group). Every row before the first
+    // row of the next group has all its pairs, and those are at least kMaxLookalikeFindings.
+    uint32_t linksCompleteThrough = kNoGroup;
 
     size_t groupCount() const { return memberStart.empty() ? 0 : memberStart.size() - 1; }
     size_t groupSize(uint32_t g) const { return memberStart[g + 1] - memberStart[g]; }
-    // Number of look-alike partners of every row of group g.
-    uint64_t partnersPerRow(uint32_t g) const;
+    bool linksComplete(uint32_t g) const { return linksCompleteThrough == kNoGroup || g <= linksCompleteThrough; }
 };
 
 // Groups numbered by their first row. Finds the similar groups with a partition (pigeonhole) filter
@@ -57,10 +76,13 @@ struct NameMatches {
 // comparing every pair. Reports progress as "Comparing vendor names".
 NameMatches matchNames(const std::vector<std::string>& nameKeys, const ProgressFn& progress = {});
 
+// matchNames with another link budget than kLinkBudget (smaller ones are for tests).
+NameMatches matchNamesWithin(const std::vector<std::string>& nameKeys, const ProgressFn& progress, size_t linkBudget);
+
 // The same, built from lookalikePairsAllPairs: the reference for tests.
 NameMatches matchNamesAllPairs(const std::vector<std::string>& nameKeys, const ProgressFn& progress = {});
 
-// All pairs the matches stand for, ordered by i then j.
+// All pairs the matches stand for, ordered by i then j. Needs complete links (throws std::logic_error).
 std::vector<LookalikePair> expandPairs(const NameMatches& matches);
 
 // Every pair of rows whose non-empty name keys are equal or at least 0.85 similar, ordered by i then j.

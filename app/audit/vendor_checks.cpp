@@ -148,29 +148,11 @@ void addLookalikeIssues(RunState& state, const NameMatches& m) {
     const size_t groups = m.groupCount();
 
     // Every row of a group has the same partners (apart from itself): the group's rows plus the rows of
-    // its linked groups. Keep the smallest kMaxLookalikeIssuesPerRow + 1 of them per group, enough to
+    // its linked groups. The matches keep the smallest kNearestPartners of them per group, enough to
     // name the first partners of each of its rows in ascending order.
-    const size_t keep = kMaxLookalikeIssuesPerRow + 1;
-    std::vector<uint64_t> partners(groups);
-    std::vector<uint32_t> firstStart(groups + 1, 0), first;
-    std::vector<uint32_t> pool;
-    for (uint32_t g = 0; g < groups; ++g) {
-        partners[g] = m.partnersPerRow(g);
-        pool.clear();
-        auto take = [&](uint32_t h) {
-            const uint32_t begin = m.memberStart[h];
-            const uint32_t end = std::min<uint32_t>(m.memberStart[h + 1], begin + static_cast<uint32_t>(keep));
-            pool.insert(pool.end(), m.members.begin() + begin, m.members.begin() + end);
-        };
-        if (partners[g] > 0) {
-            take(g);
-            for (uint32_t l = m.linkStart[g]; l < m.linkStart[g + 1]; ++l) take(m.links[l].group);
-        }
-        const size_t n = std::min(pool.size(), keep);
-        std::partial_sort(pool.begin(), pool.begin() + static_cast<ptrdiff_t>(n), pool.end());
-        first.insert(first.end(), pool.begin(), pool.begin() + static_cast<ptrdiff_t>(n));
-        firstStart[g + 1] = static_cast<uint32_t>(first.size());
-    }
+    const auto& partners = m.partners;
+    const auto& first = m.nearest;
+    const auto& firstStart = m.nearestStart;
 
     // Rows first flagged here enter the issue table in the order of their first pair.
     struct Appearance {
@@ -203,6 +185,8 @@ void addLookalikeIssues(RunState& state, const NameMatches& m) {
     // One finding per pair in pair order, up to kMaxLookalikeFindings; the rest are counted.
     uint64_t totalPairs = 0;
     for (uint32_t g = 0; g < groups; ++g) totalPairs += partners[g] * m.groupSize(g);
+    // Rows are listed while their links are complete; when links had to be dropped, the complete rows
+    // still hold more than kMaxLookalikeFindings pairs.
     totalPairs /= 2;
     uint64_t listed = 0;
     // Partners above i come from the group itself and from each linked group: merge those ascending
@@ -216,6 +200,7 @@ void addLookalikeIssues(RunState& state, const NameMatches& m) {
     for (uint32_t i = 0; i < n && listed < kMaxLookalikeFindings; ++i) {
         const uint32_t g = m.groupOf[i];
         if (g == NameMatches::kNoGroup || partners[g] == 0) continue;
+        if (!m.linksComplete(g)) break;
         heap = {};
         auto open = [&](uint32_t h, double similarity) {
             const auto begin = m.members.begin() + m.memberStart[h], end = m.members.begin() + m.memberStart[h + 1];

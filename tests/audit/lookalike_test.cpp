@@ -148,3 +148,45 @@ TEST(BoundedEditDistance, AgreesWithTheFullTableUpToTheLimit) {
 
 } // namespace
 } // namespace corvanel::audit
+
+namespace corvanel::audit {
+namespace {
+
+// Names that are each similar to many others ("supplier 0001" ... ) overflow a small link budget. The
+// counts and nearest partners must stay exact, and every row before the first incomplete group must
+// keep all its links and together hold at least the budget's worth of pairs.
+TEST(NameMatches, LinkBudgetKeepsCountsExactAndTheFirstRowsComplete) {
+    std::vector<std::string> keys;
+    std::mt19937 rng(13);
+    for (int k = 0; k < 600; ++k) {
+        keys.push_back("supplier number " + std::to_string(1000 + k));
+        if (k % 7 == 0) keys.push_back(keys[std::uniform_int_distribution<size_t>(0, keys.size() - 1)(rng)]);
+    }
+    const NameMatches full = matchNames(keys);
+    ASSERT_EQ(full.linksCompleteThrough, NameMatches::kNoGroup);
+    for (size_t budget : {1u, 50u, 400u}) {
+        const NameMatches cut = matchNamesWithin(keys, {}, budget);
+        ASSERT_NE(cut.linksCompleteThrough, NameMatches::kNoGroup) << budget;
+        EXPECT_EQ(cut.partners, full.partners);
+        EXPECT_EQ(cut.nearestStart, full.nearestStart);
+        EXPECT_EQ(cut.nearest, full.nearest);
+        uint64_t pairsBefore = 0;
+        for (uint32_t row = 0; row < keys.size(); ++row) {
+            const uint32_t g = cut.groupOf[row];
+            if (!cut.linksComplete(g)) break;
+            const auto links = [&](const NameMatches& m) {
+                return std::vector<NameMatches::Link>(m.links.begin() + m.linkStart[g], m.links.begin() + m.linkStart[g + 1]);
+            };
+            ASSERT_EQ(links(cut), links(full)) << "row " << row << ", budget " << budget;
+            for (const auto& l : links(full))
+                for (uint32_t k = full.memberStart[l.group]; k < full.memberStart[l.group + 1]; ++k)
+                    pairsBefore += full.members[k] > row;
+            for (uint32_t k = full.memberStart[g]; k < full.memberStart[g + 1]; ++k) pairsBefore += full.members[k] > row;
+        }
+        EXPECT_GE(pairsBefore, budget);
+    }
+    EXPECT_THROW(expandPairs(matchNamesWithin(keys, {}, 1)), std::logic_error);
+}
+
+} // namespace
+} // namespace corvanel::audit
