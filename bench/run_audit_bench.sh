@@ -77,7 +77,7 @@ if [[ "$BAR" == all || "$BAR" == join10k ]]; then
     echo "== $f: grouped join vs all pairs, whole analysis"
     "$BUILD/bench/corvanel_join_check" "$DATA/$f.csv" "$DATA/s5k.csv"
   done
-  "$BUILD/bench/corvanel_audit_bench" --benchmark_filter='Lookalike.*/(2000|10000)$'
+  "$BUILD/bench/corvanel_audit_bench" --benchmark_filter='Lookalike.*/(2000|10000)/'
 fi
 if [[ "$BAR" == all || "$BAR" == kernels ]]; then
   "$BUILD/bench/corvanel_audit_bench" --benchmark_filter='-AllPairs' --benchmark_repetitions=3 \
