@@ -323,6 +323,11 @@ private:
 // found once, from its longer name (or, for equal lengths, the later one).
 constexpr size_t kMaxExtraParts = 3;
 constexpr size_t kMinPartLength = 3;
+// Long names can be similar to names of many lengths, each with its own t: indexing a 1,000-character
+// name under ~27 limits with ~160 parts each costs megabytes per name. Beyond this many limits a length
+// gets one partition, cut for its largest t, and serves every smaller t too (a name within t edits
+// keeps parts - t of any partition intact).
+constexpr size_t kMaxTablesPerLength = 3;
 
 size_t partsFor(size_t length, size_t limit) {
     return std::max(limit + 1, std::min(limit + 1 + kMaxExtraParts, length / kMinPartLength));
@@ -379,6 +384,7 @@ public:
         uint32_t begin = 0, end = 0;  // in the table's postings
     };
     struct Table {
+        size_t parts = 0;  // the names of the table's length are cut into this many parts
         std::vector<Slot> slots;  // open addressing, size a power of two
         std::vector<Posting> postings;
     };
@@ -386,9 +392,20 @@ public:
     // The tables are independent and are built side by side.
     SegmentIndex(const std::vector<std::string_view>& names, const std::vector<uint32_t>& lengthStart,
                  const std::vector<uint64_t>& signatures) {
-        std::vector<std::pair<size_t, size_t>> jobs;  // (length, t)
-        for (size_t l = 1; l + 1 < lengthStart.size(); ++l)
-            if (lengthStart[l] != lengthStart[l + 1]) forEachIndexedLimit(l, [&](size_t t) { jobs.emplace_back(l, t); });
+        std::vector<std::pair<size_t, size_t>> jobs;  // (length, t the parts are cut for)
+        std::vector<std::pair<uint64_t, size_t>> served;  // (length, t) -> job
+        for (size_t l = 1; l + 1 < lengthStart.size(); ++l) {
+            if (lengthStart[l] == lengthStart[l + 1]) continue;
+            std::vector<size_t> limits;
+            forEachIndexedLimit(l, [&](size_t t) { limits.push_back(t); });
+            if (limits.empty()) continue;
+            const bool shared = limits.size() > kMaxTablesPerLength;
+            if (shared) jobs.emplace_back(l, limits.back());  // limits ascend
+            for (size_t t : limits) {
+                if (!shared) jobs.emplace_back(l, t);
+                served.emplace_back((static_cast<uint64_t>(l) << 32) | t, jobs.size() - 1);
+            }
+        }
         tables_.resize(jobs.size());
         const unsigned workers = workersFor(names.size(), 20'000);
         std::vector<std::vector<std::pair<uint64_t, uint32_t>>> scratch(workers);
@@ -404,11 +421,13 @@ public:
                 }
             std::sort(entries.begin(), entries.end());
             tables_[job] = buildTable(entries, signatures);
+            tables_[job].parts = parts;
         });
-        for (size_t job = 0; job < jobs.size(); ++job)
-            byKey_.emplace((static_cast<uint64_t>(jobs[job].first) << 32) | jobs[job].second, &tables_[job]);
+        for (const auto& [key, job] : served) byKey_.emplace(key, &tables_[job]);
     }
 
+    // The table that names of `length` are probed in under `limit`; null when such names are too short
+    // to be cut into enough parts.
     const Table* table(size_t length, size_t limit) const {
         auto it = byKey_.find((static_cast<uint64_t>(length) << 32) | limit);
         return it == byKey_.end() ? nullptr : it->second;
@@ -482,8 +501,8 @@ public:
         explicit Scratch(size_t names) : marks(names) {}
         struct Mark {
             uint32_t probe = 0;    // which probe the counters belong to
-            uint8_t matched = 0;   // scanned parts of the candidate found in the probe
-            uint8_t lastPart = 0;  // last part counted, so a part counts once
+            uint32_t matched = 0;   // scanned parts of the candidate found in the probe
+            uint32_t lastPart = 0;  // last part counted, so a part counts once
         };
         struct Range {
             const SegmentIndex::Posting* first;
@@ -522,13 +541,14 @@ public:
         for (size_t lr = shortest; lr <= l2; ++lr) {
             if (lengthStart_[lr] == lengthStart_[lr + 1] || lengthStart_[lr] >= ps) continue;
             const size_t delta = l2 - lr;
-            const size_t parts = partsFor(lr, t);
-            const size_t need = parts - t;
-            if (parts > lr) {  // too short to cut: compare with every name of this length
+            const SegmentIndex::Table* const indexed = index_.table(lr, t);
+            if (!indexed) {  // too short to cut: compare with every name of this length
                 for (uint32_t pr = lengthStart_[lr]; pr < lengthStart_[lr + 1] && pr < ps; ++pr) verify(pr);
                 continue;
             }
-            const SegmentIndex::Table& table = *index_.table(lr, t);
+            const SegmentIndex::Table& table = *indexed;
+            const size_t parts = table.parts;
+            const size_t need = parts - t;
             // An alignment within t edits has I - D = delta insertions minus deletions and I + D <= t,
             // so every intact part moves by -(t - delta) / 2 to (t + delta) / 2 positions.
             const size_t left = (t - delta) / 2, right = (t + delta) / 2;
@@ -585,12 +605,12 @@ public:
                         if (!sameCharacters(at->signature)) continue;
                         auto& mark = scratch.marks[pr];
                         if (mark.probe != stamp) {
-                            mark = {stamp, 0, UINT8_MAX};
+                            mark = {stamp, 0, UINT32_MAX};
                             scratch.candidates.push_back(pr);
                             prefetchLine(firstOfLength + (pr - lengthStart_[lr]) * lr);
                         }
                         if (mark.lastPart == i) continue;
-                        mark.lastPart = static_cast<uint8_t>(i);
+                        mark.lastPart = i;
                         ++mark.matched;
                     }
                 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 namespace corvanel::audit {
@@ -99,6 +100,54 @@ TEST(LookalikePairs, EqualTheReferenceOnAdversarialNames) {
         EXPECT_EQ(lookalikePairs(keys), reference) << "round " << round;
         EXPECT_EQ(expandPairs(matchNamesAllPairs(keys)), reference) << "round " << round;
     }
+}
+
+TEST(LookalikePairs, EqualTheReferenceOnLongNames) {
+    // Long names are similar to names of many lengths; their index is cut differently. Edits one per
+    // few characters break as many index parts as they can, leaving a pair at exactly 85 % with the
+    // fewest intact parts; one more edit drops it below.
+    std::mt19937 rng(3);
+    std::uniform_int_distribution<int> letter(0, 25);
+    std::vector<std::string> keys;
+    std::vector<LookalikePair> atThreshold;
+    for (size_t len : {130u, 200u}) {
+        std::string stem;
+        for (size_t k = 0; k < len; ++k) stem += static_cast<char>('a' + letter(rng));
+        const size_t limit = static_cast<size_t>(static_cast<double>(len) * 0.15);  // 19 of 130, 30 of 200
+        auto edited = [&](size_t edits, size_t step, bool insert) {
+            std::string s = stem;
+            for (size_t e = 0; e < edits; ++e) {
+                const size_t at = 1 + e * step + (insert ? e : 0);
+                if (insert) s.insert(at, 1, '9');
+                else s[at] = '9';
+            }
+            return s;
+        };
+        keys.push_back(stem);
+        keys.push_back(edited(limit, 6, false));
+        atThreshold.push_back({static_cast<uint32_t>(keys.size() - 2), static_cast<uint32_t>(keys.size() - 1),
+                               1.0 - static_cast<double>(limit) / static_cast<double>(len)});
+        keys.push_back(edited(limit + 1, 6, false));
+        keys.push_back(edited(limit / 2, 9, true));
+        keys.push_back(edited(limit / 2 + 2, 9, true));
+        for (int k = 0; k < 30; ++k) {  // random edits around the stem
+            std::string s = stem;
+            const int edits = std::uniform_int_distribution<int>(0, static_cast<int>(limit) + 3)(rng);
+            for (int e = 0; e < edits; ++e) {
+                const size_t at = std::uniform_int_distribution<size_t>(0, s.size() - 1)(rng);
+                switch (letter(rng) % 3) {
+                case 0: s[at] = static_cast<char>('a' + letter(rng)); break;
+                case 1: s.erase(at, 1); break;
+                default: s.insert(at, 1, static_cast<char>('a' + letter(rng)));
+                }
+            }
+            keys.push_back(s);
+        }
+    }
+    const auto reference = lookalikePairsAllPairs(keys);
+    for (const auto& pair : atThreshold)
+        ASSERT_NE(std::find(reference.begin(), reference.end(), pair), reference.end()) << pair.i;
+    EXPECT_EQ(lookalikePairs(keys), reference);
 }
 
 TEST(LookalikePairs, LargeInputsUseTheParallelPathAndStayExact) {
