@@ -6,9 +6,12 @@ entries (typos, words split or joined, a different legal form, street words writ
 vendors sharing identifiers, placeholder values ("N/A", "0000000000", "none@none.com") and blank
 cells. Degenerate sets put one value in every row (the inputs that used to exhaust memory).
 
-    gen_vendors.py vendors  --rows 200000 --out vendors-200k.csv [--kind realistic|one-bank|na-names|one-phone]
+    gen_vendors.py vendors  --rows 200000 --out vendors-200k.csv [--kind KIND]
+        KIND: realistic, one-bank, na-names, one-phone, numbered-names ("Supplier 000001", ...: every
+        name similar to hundreds of others), long-names (1,000-character names around a few stems)
     gen_vendors.py staff    --rows 5000 --vendors-rows 200000 --out staff-5k.csv
     gen_vendors.py xlsx     --csv vendors-200k.csv --out vendors-200k.xlsx      (needs python3-xlsxwriter)
+        A workbook holds at most 200,000 records, header included: the XLSX intake limit.
 
 The same arguments always give the same bytes.
 """
@@ -162,8 +165,28 @@ def vendors(rows, kind, seed):
             name = "N/A"
         elif kind == "one-phone":
             phone = "0113 5550142"
+        elif kind == "numbered-names":
+            name = "Supplier %06d" % (n + 1)
+        elif kind == "long-names":
+            name = long_name(rng, n)
         out.append([vid, name, tax, bank, addr, phone, mail])
     return out
+
+
+LONG_STEMS = []
+
+
+def long_name(rng, n):
+    """A 1,000-character name: one of 50 stems with a few edits, or a fresh one."""
+    if len(LONG_STEMS) < 50 or rng.random() < 0.2:
+        stem = "".join(rng.choice("abcdefghijklmnopqrstuvwxyz ") for _ in range(1000))
+        if len(LONG_STEMS) < 50:
+            LONG_STEMS.append(stem)
+        return stem
+    s = list(rng.choice(LONG_STEMS))
+    for _ in range(rng.randrange(0, 200)):
+        s[rng.randrange(len(s))] = rng.choice("abcdefghijklmnopqrstuvwxyz")
+    return "".join(s)
 
 
 def staff(rows, vendor_rows, seed):
@@ -192,7 +215,7 @@ def write_csv(table, path):
 def write_xlsx(csv_path, path):
     import xlsxwriter  # python3-xlsxwriter
     with open(csv_path, newline="", encoding="utf-8") as f:
-        rows = list(csv.reader(f))
+        rows = list(csv.reader(f))[:200000]
     book = xlsxwriter.Workbook(path, {"constant_memory": True, "strings_to_numbers": False})
     sheet = book.add_worksheet("Vendors")
     for r, row in enumerate(rows):
@@ -206,7 +229,7 @@ def main():
     p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     p.add_argument("what", choices=["vendors", "staff", "xlsx"])
     p.add_argument("--rows", type=int, default=20000)
-    p.add_argument("--kind", choices=["realistic", "one-bank", "na-names", "one-phone"], default="realistic")
+    p.add_argument("--kind", choices=["realistic", "one-bank", "na-names", "one-phone", "numbered-names", "long-names"], default="realistic")
     p.add_argument("--vendors-rows", type=int, default=0, help="staff: vendor master to draw shared values from")
     p.add_argument("--seed", type=int, default=20260)
     p.add_argument("--csv", help="xlsx: the CSV file to convert")

@@ -4,7 +4,8 @@
 #   bash bench/run_audit_bench.sh [BAR] [RUNS]
 #
 # BAR is one of: audit200k (the 200,000-row master with a 5,000-row employee list), degenerate (one
-# bank account / "N/A" names / one phone), read200k (loading the table), join10k (grouped join
+# bank account / "N/A" names / one phone), degenerate-slow (numbered names, 1,000-character names;
+# minutes), read200k (loading the table), join10k (grouped join
 # against all pairs, byte-identical JSON), kernels (Google Benchmark), or all (default). RUNS defaults
 # to 5. Builds into build-bench (Release, -DCORVANEL_BENCH=ON) and generates the inputs into
 # bench-data/ once. The machine may be shared: compare figures taken side by side, not across days.
@@ -34,6 +35,8 @@ gen s5k.csv staff --rows 5000 --vendors-rows 200000
 gen deg-bank.csv vendors --rows 200000 --kind one-bank
 gen deg-na.csv vendors --rows 200000 --kind na-names
 gen deg-phone.csv vendors --rows 50000 --kind one-phone
+gen deg-numbered-20k.csv vendors --rows 20000 --kind numbered-names
+gen deg-long-names.csv vendors --rows 18000 --kind long-names
 # XLSX needs xlsxwriter; Debian's own interpreter has it (python3-xlsxwriter) when a user-level one does not.
 PY=python3
 python3 -c "import xlsxwriter" 2>/dev/null || { [[ -x /usr/bin/python3 ]] && PY=/usr/bin/python3; }
@@ -49,8 +52,8 @@ measure() {
   local walls=() cpus=() rss=()
   for ((k = 0; k < RUNS; k++)); do
     local out
-    out=$( { /usr/bin/time -f "%e %U %S %M" "$@" >/dev/null 2>/dev/null; } 2>&1 | tail -1)
-    read -r wall user sys kb <<<"$out"
+    /usr/bin/time -o "$DATA/.time" -f "%e %U %S %M" "$@" >/dev/null 2>&1 || true
+    read -r wall user sys kb <"$DATA/.time"
     walls+=("$wall"); cpus+=("$(echo "$user + $sys" | bc)"); rss+=("$kb")
   done
   median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
@@ -71,6 +74,10 @@ if [[ "$BAR" == all || "$BAR" == degenerate ]]; then
   measure "degenerate: 200k, one bank account" "$CORVANEL" audit "$DATA/deg-bank.csv"
   measure "degenerate: 200k named N/A" "$CORVANEL" audit "$DATA/deg-na.csv"
   measure "degenerate: 50k, one phone" "$CORVANEL" audit "$DATA/deg-phone.csv"
+fi
+if [[ "$BAR" == degenerate-slow ]]; then  # minutes, not seconds: not part of "all"
+  measure "degenerate: 20k numbered names" "$CORVANEL" audit "$DATA/deg-numbered-20k.csv"
+  measure "degenerate: 18k names of 1,000 characters" "$CORVANEL" audit "$DATA/deg-long-names.csv"
 fi
 if [[ "$BAR" == all || "$BAR" == join10k ]]; then
   for f in v2k v10k; do
