@@ -94,39 +94,88 @@ size_t myersBounded(const std::array<uint64_t, 256>& peq, size_t m, std::string_
     return score;
 }
 
-// Ukkonen's banded dynamic programme for patterns longer than one machine word: only cells within
-// `limit` of the diagonal, stopping when a whole row exceeds the limit.
-size_t bandedDistance(std::string_view a, std::string_view b, size_t limit) {
-    if (a.size() > b.size()) std::swap(a, b);
-    const size_t n = a.size(), m = b.size();
-    const size_t over = limit + 1;
-    if (m - n > limit) return over;
-    std::vector<size_t> prev(m + 2, over), cur(m + 2, over);
-    for (size_t j = 0; j <= std::min(m, limit); ++j) prev[j] = j;
-    for (size_t i = 1; i <= n; ++i) {
-        const size_t lo = i > limit ? i - limit : 0;
-        const size_t hi = std::min(m, i + limit);
-        size_t rowMin = over;
-        size_t j = lo;
-        if (lo == 0) {
-            cur[0] = i;
-            rowMin = i;
-            j = 1;
-        } else {
-            cur[lo - 1] = over;
-        }
-        for (; j <= hi; ++j) {
-            size_t v = prev[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1);
-            v = std::min({v, cur[j - 1] + 1, prev[j] + 1, over});
-            cur[j] = v;
-            rowMin = std::min(rowMin, v);
-        }
-        cur[hi + 1] = over;
-        if (rowMin > limit) return over;
-        std::swap(prev, cur);
+// Match masks of a pattern of any length, 64 pattern rows per block, for the bytes that occur in it;
+// with the per-block state of one comparison. Reused from pattern to pattern.
+class BlockPattern {
+public:
+    void assign(std::string_view pattern) {
+        for (size_t c = 0; c < symbolOf_.size(); ++c) symbolOf_[c] = 0;
+        length_ = pattern.size();
+        blocks_ = (length_ + 63) / 64;
+        size_t symbols = 1;  // 0: a byte the pattern lacks, whose masks stay zero
+        for (unsigned char c : pattern)
+            if (symbolOf_[c] == 0) symbolOf_[c] = static_cast<uint16_t>(symbols++);
+        masks_.assign(symbols * blocks_, 0);
+        for (size_t i = 0; i < length_; ++i)
+            masks_[symbolOf_[static_cast<unsigned char>(pattern[i])] * blocks_ + i / 64] |= uint64_t{1} << (i % 64);
+        pv_.resize(blocks_);
+        mv_.resize(blocks_);
+        score_.resize(blocks_);
     }
-    return std::min(prev[m], over);
-}
+
+    // Levenshtein distance between the pattern and `text` when at most `limit`, else limit + 1.
+    // Myers/Hyyro bit-parallel blocks, computed only where they meet Ukkonen's band: a cell (i, j)
+    // can lie on an alignment within `limit` only if |i - j| + |(m - i) - (n - j)| <= limit. Blocks
+    // above the band feed the first computed block a horizontal step of +1 and blocks joining the
+    // band below start with vertical steps of +1; both only overstate cells outside the band, so
+    // every value up to `limit` is exact.
+    size_t distance(std::string_view text, size_t limit) {
+        const size_t m = length_, n = text.size(), over = limit + 1;
+        if ((m > n ? m - n : n - m) > limit) return over;
+        if (m == 0 || n == 0) return std::max(m, n);
+        const auto k = static_cast<ptrdiff_t>(limit), d = static_cast<ptrdiff_t>(n) - static_cast<ptrdiff_t>(m);
+        // Column j holds rows j - xHigh .. j - xLow of the band.
+        const ptrdiff_t xLow = floorHalf(d - k + 1), xHigh = floorHalf(d + k);
+        const ptrdiff_t rows = static_cast<ptrdiff_t>(m);
+        auto bottom = [&](ptrdiff_t b) { return std::min<ptrdiff_t>(64 * (b + 1), rows); };
+        ptrdiff_t first = 0, last = -1;
+        for (ptrdiff_t j = 1; j <= static_cast<ptrdiff_t>(n); ++j) {
+            const ptrdiff_t lo = std::max<ptrdiff_t>(1, j - xHigh), hi = std::min(rows, j - xLow);
+            first = std::max(first, (lo - 1) / 64);
+            for (const ptrdiff_t lastBlock = (hi - 1) / 64; last < lastBlock; ++last) {
+                pv_[last + 1] = ~uint64_t{0};
+                mv_[last + 1] = 0;
+                score_[last + 1] = (last < 0 ? 0 : score_[last]) + bottom(last + 1) - (last < 0 ? 0 : bottom(last));
+            }
+            const uint64_t* eq = masks_.data() + symbolOf_[static_cast<unsigned char>(text[j - 1])] * blocks_;
+            int hin = 1;  // the top row counts up (D[0][j] = j), and so does the virtual row above the band
+            ptrdiff_t lowest = PTRDIFF_MAX;
+            for (ptrdiff_t b = first; b <= last; ++b) {
+                const uint64_t high = b + 1 == static_cast<ptrdiff_t>(blocks_) ? uint64_t{1} << ((m - 1) % 64)
+                                                                               : uint64_t{1} << 63;
+                const uint64_t pv = pv_[b], mv = mv_[b];
+                uint64_t e = eq[b];
+                const uint64_t xv = e | mv;
+                if (hin < 0) e |= 1;
+                const uint64_t xh = (((e & pv) + pv) ^ pv) | e;
+                uint64_t ph = mv | ~(xh | pv);
+                uint64_t mh = pv & xh;
+                const int hout = (ph & high) ? 1 : (mh & high) ? -1 : 0;
+                ph <<= 1;
+                mh <<= 1;
+                if (hin < 0) mh |= 1;
+                else if (hin > 0) ph |= 1;
+                pv_[b] = mh | ~(xv | ph);
+                mv_[b] = ph & xv;
+                score_[b] += hout;
+                hin = hout;
+                // Cells of a block are within its row count of its bottom cell.
+                lowest = std::min(lowest, score_[b] - (bottom(b) - 64 * b) + 1);
+            }
+            if (lowest > k) return over;  // no cell of the band is within the limit
+        }
+        return score_[blocks_ - 1] <= k ? static_cast<size_t>(score_[blocks_ - 1]) : over;
+    }
+
+private:
+    static ptrdiff_t floorHalf(ptrdiff_t x) { return x >= 0 ? x / 2 : -((-x + 1) / 2); }
+
+    std::array<uint16_t, 256> symbolOf_{};
+    size_t length_ = 0, blocks_ = 0;
+    std::vector<uint64_t> masks_;  // per symbol, one word per block
+    std::vector<uint64_t> pv_, mv_;
+    std::vector<ptrdiff_t> score_;  // value at each block's bottom row
+};
 
 void setMasks(std::array<uint64_t, 256>& peq, std::string_view pattern) {
     for (size_t i = 0; i < pattern.size(); ++i) peq[static_cast<unsigned char>(pattern[i])] |= uint64_t{1} << i;
@@ -517,6 +566,7 @@ public:
         std::vector<uint64_t> hashes;       // of each part's window positions
         std::vector<Found> found;           // pairs of the current chunk
         std::array<uint64_t, 256> peq{};
+        BlockPattern longPattern;  // names over 64 characters
     };
 
     void probe(uint32_t ps, Scratch& scratch, std::vector<Found>& out) const {
@@ -527,11 +577,12 @@ public:
         const uint32_t stamp = ps + 1;
         const bool bitParallel = l2 <= 64;
         if (bitParallel) setMasks(scratch.peq, s);
+        else scratch.longPattern.assign(s);
         // Each character that one name has and the other lacks needs an edit of its own.
         const uint64_t sig = signature_[ps];
         auto sameCharacters = [&](uint64_t other) { return atMostBits(other & ~sig, t) && atMostBits(sig & ~other, t); };
         auto distance = [&](uint32_t pr, std::string_view r) {
-            const size_t d = bitParallel ? myersBounded(scratch.peq, l2, r, t) : bandedDistance(r, s, t);
+            const size_t d = bitParallel ? myersBounded(scratch.peq, l2, r, t) : scratch.longPattern.distance(r, t);
             if (d <= t) out.push_back({pr, ps, static_cast<uint32_t>(d)});
         };
         auto verify = [&](uint32_t pr) {
@@ -717,7 +768,11 @@ size_t boundedEditDistance(std::string_view a, std::string_view b, size_t limit)
     if (a.size() < b.size()) std::swap(a, b);
     if (a.size() - b.size() > limit) return limit + 1;
     if (a.empty()) return 0;
-    if (a.size() > 64) return bandedDistance(a, b, limit);
+    if (a.size() > 64) {
+        BlockPattern pattern;
+        pattern.assign(a);
+        return pattern.distance(b, limit);
+    }
     std::array<uint64_t, 256> peq{};
     setMasks(peq, a);
     return myersBounded(peq, a.size(), b, limit);

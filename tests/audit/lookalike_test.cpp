@@ -175,16 +175,24 @@ TEST(LookalikePairs, ThresholdFollowsTheDoubleExpression) {
 TEST(BoundedEditDistance, AgreesWithTheFullTableUpToTheLimit) {
     std::mt19937 rng(3);
     std::uniform_int_distribution<int> letter(0, 2);
+    // Up to 300 characters: one machine word, and several blocks of 64 with the band crossing them.
     for (int round = 0; round < 400; ++round) {
         std::string a, b;
-        const size_t la = std::uniform_int_distribution<size_t>(0, 90)(rng);
+        const size_t la = std::uniform_int_distribution<size_t>(0, round % 2 ? 90 : 300)(rng);
         for (size_t k = 0; k < la; ++k) a += static_cast<char>('a' + letter(rng));
         b = a;
-        for (int e = std::uniform_int_distribution<int>(0, 12)(rng); e > 0 && !b.empty(); --e)
-            b[std::uniform_int_distribution<size_t>(0, b.size() - 1)(rng)] = static_cast<char>('a' + letter(rng));
+        for (int e = std::uniform_int_distribution<int>(0, round % 2 ? 12 : 60)(rng); e > 0 && !b.empty(); --e) {
+            const size_t at = std::uniform_int_distribution<size_t>(0, b.size() - 1)(rng);
+            switch (e % 3) {
+            case 0: b[at] = static_cast<char>('a' + letter(rng)); break;
+            case 1: b.erase(at, 1); break;
+            default: b.insert(at, 1, static_cast<char>('a' + letter(rng)));
+            }
+        }
         if (round % 3 == 0) b.resize(b.size() / 2 + b.size() / 3);
+        if (round % 5 == 0) std::swap(a, b);
         const size_t exact = editDistance(a, b);
-        for (size_t limit : {size_t{0}, size_t{1}, size_t{3}, size_t{10}, size_t{100}}) {
+        for (size_t limit : {size_t{0}, size_t{1}, size_t{3}, size_t{10}, size_t{45}, size_t{100}, size_t{400}}) {
             const size_t d = boundedEditDistance(a, b, limit);
             if (exact <= limit) {
                 EXPECT_EQ(d, exact) << a << " / " << b << " limit " << limit;
