@@ -5,6 +5,7 @@
 #include "records/tool_descriptor.hpp"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace corvanel::audit {
@@ -13,16 +14,28 @@ struct RunState {
     const intake::DataTable& vendors;
     const ColumnChoices& choices;
     std::vector<std::string> labels;             // vendorLabel of every row
-    std::vector<std::vector<std::string>> issues; // per row
+    // A row's issues, kept as the table shows them (joined by "; ") rather than one string each: a
+    // run over 200,000 placeholder-filled rows adds millions of issues.
+    struct RowIssues {
+        std::string details;
+        uint32_t count = 0;
+        bool highRisk = false;  // an issue about a bank account, a tax ID or an employee
+    };
+    std::vector<RowIssues> issues; // per row
     std::vector<uint32_t> flaggedOrder;          // rows in the order they were first flagged
     std::vector<Finding> findings;               // production order
 
     RunState(const intake::DataTable& table, const ColumnChoices& columnChoices)
         : vendors(table), choices(columnChoices), issues(table.rowCount()) {}
 
-    void addIssue(uint32_t row, std::string text) {
-        if (issues[row].empty()) flaggedOrder.push_back(row);
-        issues[row].push_back(std::move(text));
+    void addIssue(uint32_t row, std::string_view text) {
+        RowIssues& r = issues[row];
+        if (r.count == 0) flaggedOrder.push_back(row);
+        else r.details += "; ";
+        r.details += text;
+        ++r.count;
+        r.highRisk = r.highRisk || text.find("bank account") != std::string_view::npos ||
+                     text.find("tax ID") != std::string_view::npos || text.find("employee") != std::string_view::npos;
     }
 
     // The chosen column key of a field ("" when unmapped or absent).

@@ -248,16 +248,12 @@ void checkMissingDetails(RunState& state) {
     }
 }
 
-Severity rowSeverity(const std::vector<std::string>& issues) {
-    for (const auto& issue : issues)
-        if (issue.find("bank account") != std::string::npos || issue.find("tax ID") != std::string::npos ||
-            issue.find("employee") != std::string::npos)
-            return Severity::high;
-    return issues.size() == 1 ? Severity::low : Severity::medium;
+Severity rowSeverity(const RunState::RowIssues& issues) {
+    if (issues.highRisk) return Severity::high;
+    return issues.count == 1 ? Severity::low : Severity::medium;
 }
 
-// Consumes the issue lists: each row's texts are released as soon as its details are built, so the
-// texts of a large run are not held twice.
+// Consumes the issue lists: each row's texts move into the table.
 IssueTable issueTable(RunState& state) {
     IssueTable table{"Vendors with issues", {"Vendor", "Issues", "Details"}, {}, {}};
     table.rows.reserve(state.flaggedOrder.size());
@@ -265,20 +261,8 @@ IssueTable issueTable(RunState& state) {
     for (uint32_t r : state.flaggedOrder) {
         auto& issues = state.issues[r];
         table.rowSeverities.push_back(rowSeverity(issues));
-        std::string details;
-        if (issues.size() == 1) {
-            details = std::move(issues[0]);
-        } else {
-            size_t bytes = 0;
-            for (const auto& issue : issues) bytes += issue.size() + 2;
-            details.reserve(bytes);
-            for (size_t k = 0; k < issues.size(); ++k) {
-                if (k) details += "; ";
-                details += issues[k];
-            }
-        }
-        table.rows.push_back({state.labels[r], std::to_string(issues.size()), std::move(details)});
-        std::vector<std::string>().swap(issues);
+        issues.details.shrink_to_fit();
+        table.rows.push_back({state.labels[r], std::to_string(issues.count), std::move(issues.details)});
     }
     return table;
 }
