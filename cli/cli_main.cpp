@@ -92,7 +92,9 @@ int commandRead(const std::string& path, const std::string& jsonOut, std::ostrea
         }
     }();
     if (!jsonOut.empty()) {
-        writeOutput(jsonOut, tableJsonText(table), out);
+        OutputWriter writer(jsonOut, out);
+        writeTableJson(table, [&](std::string_view text) { writer.write(text); });
+        writer.commit();
     } else {
         printTableSummary(table, out);
     }
@@ -133,7 +135,11 @@ int commandAudit(const AuditOptions& options, std::ostream& out, std::ostream& e
     }
     if (workspace.error()) throw UserFailure{*workspace.error()};
     const AuditResult& result = *workspace.result();
-    if (!options.jsonOut.empty()) writeOutput(options.jsonOut, auditJsonText(workspace.columnChoices(), result), out);
+    if (!options.jsonOut.empty()) {
+        OutputWriter writer(options.jsonOut, out);
+        writeAuditJson(workspace.columnChoices(), result, [&](std::string_view text) { writer.write(text); });
+        writer.commit();
+    }
     if (!options.csvOut.empty())
         writeOutput(options.csvOut, result.tables.empty() ? std::string() : outputs::csvFromTable(result.tables.front()), out);
     if (!options.reportOut.empty()) writeOutput(options.reportOut, outputs::buildReportHtml(result), out);

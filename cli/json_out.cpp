@@ -11,7 +11,14 @@ namespace {
 // they are empty only when their first member arrives, so the line break is written then.
 class PrettyJson {
 public:
-    explicit PrettyJson(std::string& out) : out_(out) {}
+    explicit PrettyJson(const JsonSink& sink) : sink_(sink) {}
+
+    // Hands the rest of the text to the sink, ending it with a newline.
+    void finish() {
+        out_ += '\n';
+        sink_(out_);
+        out_.clear();
+    }
 
     void beginObject() { open('{'); }
     void endObject() { close('}'); }
@@ -60,6 +67,10 @@ private:
     // Called before every value or key: a key's value follows on the same line; anything else starts
     // a new, indented line after a comma when it is not the container's first member.
     void member() {
+        if (out_.size() >= kChunk) {
+            sink_(out_);
+            out_.clear();
+        }
         if (afterKey_) {
             afterKey_ = false;
             return;
@@ -78,16 +89,17 @@ private:
         out_ += nlohmann::json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     }
 
-    std::string& out_;
+    static constexpr size_t kChunk = 1 << 20;
+    const JsonSink& sink_;
+    std::string out_;  // text not yet handed to the sink
     std::vector<bool> empty_;
     bool afterKey_ = false;
 };
 
 } // namespace
 
-std::string tableJsonText(const intake::DataTable& table) {
-    std::string out;
-    PrettyJson j(out);
+void writeTableJson(const intake::DataTable& table, const JsonSink& sink) {
+    PrettyJson j(sink);
     j.beginObject();
     j.key("fileName");
     j.string(table.fileName);
@@ -106,13 +118,11 @@ std::string tableJsonText(const intake::DataTable& table) {
     }
     j.endArray();
     j.endObject();
-    out += '\n';
-    return out;
+    j.finish();
 }
 
-std::string auditJsonText(const ColumnChoices& choices, const AuditResult& result) {
-    std::string out;
-    PrettyJson j(out);
+void writeAuditJson(const ColumnChoices& choices, const AuditResult& result, const JsonSink& sink) {
+    PrettyJson j(sink);
     j.beginObject();
     j.key("columnChoices");
     j.beginObject();
@@ -180,7 +190,18 @@ std::string auditJsonText(const ColumnChoices& choices, const AuditResult& resul
     j.endArray();
     j.endObject();
     j.endObject();
-    out += '\n';
+    j.finish();
+}
+
+std::string tableJsonText(const intake::DataTable& table) {
+    std::string out;
+    writeTableJson(table, [&](std::string_view text) { out += text; });
+    return out;
+}
+
+std::string auditJsonText(const ColumnChoices& choices, const AuditResult& result) {
+    std::string out;
+    writeAuditJson(choices, result, [&](std::string_view text) { out += text; });
     return out;
 }
 

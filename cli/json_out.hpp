@@ -1,15 +1,23 @@
-// JSON texts of tables and results for the command-line program. Written straight into one string
-// (no document tree), so a 200,000-row table or result costs its text once, not a tree of it too.
+// JSON texts of tables and results for the command-line program. Written straight out in pieces of
+// about a megabyte (no document tree, no whole text), so a 200,000-row result costs little beyond itself.
 // The layout equals nlohmann::json::dump(2): two-space indent, "[]"/"{}" for empty containers,
 // UTF-8 kept as is (ill-formed bytes replaced), a newline at the end.
 #pragma once
 #include "intake/data_table.hpp"
 #include "records/tool_descriptor.hpp"
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace corvanel::cli {
 
+using JsonSink = std::function<void(std::string_view)>;
+
+void writeTableJson(const intake::DataTable& table, const JsonSink& sink);
+void writeAuditJson(const ColumnChoices& choices, const AuditResult& result, const JsonSink& sink);
+
+// The whole text at once.
 std::string tableJsonText(const intake::DataTable& table);
 std::string auditJsonText(const ColumnChoices& choices, const AuditResult& result);
 

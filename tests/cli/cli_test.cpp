@@ -47,6 +47,13 @@ TEST(Cli, JsonTextHasTheStandardPrettyLayout) {
     r.findings.push_back({Severity::low, "t", "d", std::nullopt});
     r.tables.push_back({"Empty", {}, {}, {}});
     r.tables.push_back({"One", {"A"}, {{"x"}}, {std::nullopt}});
+    // Several megabytes: the text is handed out in pieces, whose seams must not show.
+    IssueTable big{"Big", {"Vendor", "Details"}, {}, {}};
+    for (int k = 0; k < 30'000; ++k) {
+        big.rows.push_back({"V-" + std::to_string(k), std::string(40 + k % 7, "ab\"\n"[k % 4])});
+        big.rowSeverities.push_back(Severity::high);
+    }
+    r.tables.push_back(std::move(big));
     ColumnChoices choices;
     const std::string text = auditJsonText(choices, r);
     EXPECT_EQ(nlohmann::ordered_json::parse(text).dump(2) + "\n", text);
