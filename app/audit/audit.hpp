@@ -23,6 +23,15 @@ inline constexpr size_t kMaxNamedVendors = 20;
 // kMaxLookalikeFindings (lookalike.hpp): "Possible duplicate vendor" findings of one run, in pair
 // order; the remaining pairs are counted in one more finding "… and 9,980 more pairs of look-alike
 // names".
+//
+// Long labels and long rows: a vendor or employee label named inside a text is cut after this many
+// bytes (at a character boundary) and ends with "…", so that a few huge cells named by every row of
+// a group cannot multiply into gigabytes. The row's own label in the table stays whole.
+inline constexpr size_t kMaxLabelBytesInText = 160;
+// A row's details hold its issues while they fit in this many bytes (the first one is cut to fit);
+// the rest still count in the row's number of issues and severity and end the details as
+// "; … and 12 more issues".
+inline constexpr size_t kMaxDetailsBytes = 2'000;
 
 // Raised when the audit cannot run; what() is the English sentence shown to the user.
 class AuditInputError : public std::runtime_error {

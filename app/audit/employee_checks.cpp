@@ -31,7 +31,7 @@ std::unordered_map<std::string, std::string> buildEmployeeIndex(const intake::Da
             const bool address = contains(lowered[c], "address");
             std::string key = address ? text::lowerCollapse(staff.cell(r, c)) : text::lowerAlnum(staff.cell(r, c));
             if (key.size() < 6 || !isIdentityColumn(lowered[c])) continue;
-            index.insert_or_assign(std::move(key), employeeLabel(staff, r));
+            index.insert_or_assign(std::move(key), cutToFit(employeeLabel(staff, r), kMaxLabelBytesInText));
         }
     }
     return index;
@@ -61,7 +61,7 @@ void checkEmployees(RunState& state, const intake::DataTable& staff) {
             if (hit == index.end()) continue;
             const std::string& employee = hit->second;
             state.addIssue(r, "Matches employee " + employee + " (" + probe.column + ")");
-            state.findings.push_back({Severity::high, state.labels[r] + " matches an employee",
+            state.findings.push_back({Severity::high, state.labelInText(r) + " matches an employee",
                                       "Same " + probe.column + " as employee " + employee +
                                           ". Check for a conflict of interest or a ghost vendor.",
                                       std::nullopt});

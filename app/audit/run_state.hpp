@@ -10,6 +10,10 @@
 
 namespace corvanel::audit {
 
+// `text` when it has at most `limit` bytes, else its longest start of at most limit - 3 bytes that
+// ends on a character boundary, followed by "…".
+std::string cutToFit(std::string_view text, size_t limit);
+
 struct RunState {
     const intake::DataTable& vendors;
     const ColumnChoices& choices;
@@ -17,8 +21,9 @@ struct RunState {
     // A row's issues, kept as the table shows them (joined by "; ") rather than one string each: a
     // run over 200,000 placeholder-filled rows adds millions of issues.
     struct RowIssues {
-        std::string details;
+        std::string details;    // at most kMaxDetailsBytes
         uint32_t count = 0;
+        uint32_t folded = 0;    // issues left out of details
         bool highRisk = false;  // an issue about a bank account, a tax ID or an employee
     };
     std::vector<RowIssues> issues; // per row
@@ -31,12 +36,24 @@ struct RunState {
     void addIssue(uint32_t row, std::string_view text) {
         RowIssues& r = issues[row];
         if (r.count == 0) flaggedOrder.push_back(row);
-        else r.details += "; ";
-        r.details += text;
         ++r.count;
         r.highRisk = r.highRisk || text.find("bank account") != std::string_view::npos ||
                      text.find("tax ID") != std::string_view::npos || text.find("employee") != std::string_view::npos;
+        if (r.folded > 0) {
+            ++r.folded;
+        } else if (r.count == 1) {
+            r.details = cutToFit(text, kMaxDetailsBytes);
+        } else if (r.details.size() + 2 + text.size() <= kMaxDetailsBytes) {
+            r.details += "; ";
+            r.details += text;
+        } else {
+            r.folded = 1;
+        }
     }
+
+    // A label as named inside a text (see kMaxLabelBytesInText).
+    const std::string& labelInText(uint32_t row) const { return shortLabels.empty() ? labels[row] : shortLabels[row]; }
+    std::vector<std::string> shortLabels;  // labels cut for texts; empty when no label is that long
 
     // The chosen column key of a field ("" when unmapped or absent).
     std::string choice(std::string_view field) const {

@@ -41,7 +41,7 @@ std::string groupedNumber(uint64_t n) {
 
 // The labels of `rows` (ascending) except `skip`, joined by sep; beyond `limit` labels the rest is
 // counted in a tail such as ", … and 9,980 more".
-std::string joined(std::span<const uint32_t> rows, const std::vector<std::string>& labels, std::string_view sep,
+std::string joined(std::span<const uint32_t> rows, const RunState& state, std::string_view sep,
                    size_t limit, uint32_t skip = UINT32_MAX) {
     std::string out;
     size_t shown = 0;
@@ -50,7 +50,7 @@ std::string joined(std::span<const uint32_t> rows, const std::vector<std::string
         if (r == skip) continue;
         if (shown == limit) break;
         if (shown) out += sep;
-        out += labels[r];
+        out += state.labelInText(r);
         ++shown;
     }
     if (total > shown) out += std::string(sep) + kEllipsis + " and " + groupedNumber(total - shown) + " more";
@@ -124,10 +124,10 @@ void addSharedIdentifierIssues(RunState& state, SharedFields& fields) {
         const std::string lead = std::string("Shares ") + field.label + " with ";
         for (size_t g = 0; g < field.groups.size(); ++g) {
             const auto group = field.groups.group(g);
-            for (uint32_t r : group) state.addIssue(r, lead + joined(group, state.labels, ", ", kMaxNamedVendors, r));
+            for (uint32_t r : group) state.addIssue(r, lead + joined(group, state, ", ", kMaxNamedVendors, r));
             state.findings.push_back({strong ? Severity::high : Severity::medium,
                                       std::to_string(group.size()) + " vendors share one " + field.label,
-                                      joined(group, state.labels, kMiddleDot, kMaxNamedVendors + 1), std::nullopt});
+                                      joined(group, state, kMiddleDot, kMaxNamedVendors + 1), std::nullopt});
         }
         field.groups = {};
     }
@@ -174,7 +174,7 @@ void addLookalikeIssues(RunState& state, const NameMatches& m) {
         size_t named = 0;
         for (uint32_t k = firstStart[g]; k < firstStart[g + 1] && named < kMaxLookalikeIssuesPerRow; ++k) {
             if (first[k] == a.row) continue;
-            state.addIssue(a.row, "Name looks like " + state.labels[first[k]]);
+            state.addIssue(a.row, "Name looks like " + state.labelInText(first[k]));
             ++named;
         }
         if (partners[g] > named)
@@ -215,7 +215,7 @@ void addLookalikeIssues(RunState& state, const NameMatches& m) {
             heap.pop();
             const long long percent = std::llround(cur.similarity * 100.0);
             state.findings.push_back({Severity::medium, "Possible duplicate vendor",
-                                      state.labels[i] + kAlmostEqual + state.labels[cur.row] + " (" +
+                                      state.labelInText(i) + kAlmostEqual + state.labelInText(cur.row) + " (" +
                                           std::to_string(percent) + "% similar)",
                                       std::nullopt});
             ++listed;
@@ -261,6 +261,9 @@ IssueTable issueTable(RunState& state) {
     for (uint32_t r : state.flaggedOrder) {
         auto& issues = state.issues[r];
         table.rowSeverities.push_back(rowSeverity(issues));
+        if (issues.folded > 0)
+            issues.details += std::string("; ") + kEllipsis + " and " + groupedNumber(issues.folded) +
+                              (issues.folded == 1 ? " more issue" : " more issues");
         issues.details.shrink_to_fit();
         table.rows.push_back({state.labels[r], std::to_string(issues.count), std::move(issues.details)});
     }
@@ -278,6 +281,13 @@ std::vector<Metric> metrics(size_t n, size_t withIssues, size_t high) {
 }
 
 } // namespace
+
+std::string cutToFit(std::string_view text, size_t limit) {
+    if (text.size() <= limit) return std::string(text);
+    size_t end = limit >= 3 ? limit - 3 : 0;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;  // not inside a character
+    return std::string(text.substr(0, end)) + kEllipsis;
+}
 
 AuditResult analyzeVendors(const TableMap& tables, const ColumnChoices& choices, const ProgressFn& progress) {
     return analyzeVendorsWith(tables, choices, progress, matchNames);
@@ -297,6 +307,11 @@ AuditResult analyzeVendorsWith(const TableMap& tables, const ColumnChoices& choi
     const ptrdiff_t nameColumn = vendors.columnIndex(*nameChoice);
     state.labels.reserve(vendors.rowCount());
     for (size_t r = 0; r < vendors.rowCount(); ++r) state.labels.push_back(vendorLabel(vendors, r, idColumn, nameColumn));
+    if (std::any_of(state.labels.begin(), state.labels.end(),
+                    [](const std::string& l) { return l.size() > kMaxLabelBytesInText; })) {
+        state.shortLabels.reserve(state.labels.size());
+        for (const auto& l : state.labels) state.shortLabels.push_back(cutToFit(l, kMaxLabelBytesInText));
+    }
 
     // The identifier columns are grouped on another thread while the names are compared; the texts
     // are then added in the fixed order (shared details first).

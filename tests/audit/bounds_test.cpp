@@ -108,6 +108,58 @@ TEST(Bounds, LookalikeIssuesPerRowAndFindingsAreCapped) {
     }
 }
 
+TEST(Bounds, LongLabelsAreCutInsideTextsAndLongDetailsFolded) {
+    // 25 vendors with one 301-byte name share a bank account: every row names 20 others and has 24
+    // look-alikes. The 160-byte cut falls inside a two-byte letter.
+    std::string longName(151, 'a');
+    for (int k = 0; k < 75; ++k) longName += "\xC3\x84";  // "Ä"
+    std::string csv = "id,name,bank\n";
+    for (int k = 0; k < 25; ++k) csv += "L" + std::to_string(k) + "," + longName + ",GB-0001\n";
+    Inputs run = mapped(csv);
+    const AuditResult r = analyzeVendors(run.tables, run.choices);
+    const auto& row = r.tables[0].rows[0];
+    EXPECT_EQ(row[0], "L0 " + longName);  // the row's own label stays whole
+    // In texts, "L1 ", 151 "a" and one "Ä" (156 bytes: the next letter would be split) and "…".
+    const std::string cutLabel = "L1 " + longName.substr(0, 153) + "\xE2\x80\xA6";
+    EXPECT_EQ(r.findings[0].detail.substr(0, 159), "L0 " + longName.substr(0, 153) + "\xE2\x80\xA6");
+    // 1 shared-bank issue + 20 named look-alikes + "Name looks like 4 more vendors".
+    EXPECT_EQ(row[1], "22");
+    const std::string& details = row[2];
+    const std::string tail = "; \xE2\x80\xA6 and 21 more issues";
+    ASSERT_GT(details.size(), tail.size());
+    EXPECT_EQ(details.substr(details.size() - tail.size()), tail);
+    // The first issue alone is longer than the budget: cut to it, ending in "…".
+    const std::string first = details.substr(0, details.size() - tail.size());
+    EXPECT_LE(first.size(), kMaxDetailsBytes);
+    EXPECT_GT(first.size(), kMaxDetailsBytes - 8);
+    EXPECT_EQ(first.rfind("Shares bank account with " + cutLabel + ", ", 0), 0u);
+    EXPECT_EQ(first.substr(first.size() - 3), "\xE2\x80\xA6");
+    EXPECT_EQ(r.tables[0].rowSeverities[0], Severity::high);
+}
+
+TEST(Bounds, RowDetailsKeepWholeIssuesUntilTheBudget) {
+    // Labels of about 100 bytes: twenty "Name looks like ..." issues are over 2,000 bytes, so the
+    // details keep the first whole issues that fit and count the rest.
+    std::string csv = "id,name\n";
+    const std::string name = "N/A " + std::string(90, 'x');
+    for (int k = 0; k < 30; ++k) csv += "V" + std::to_string(k) + "," + name + "\n";
+    Inputs run = mapped(csv);
+    const AuditResult r = analyzeVendors(run.tables, run.choices);
+    const auto& row = r.tables[0].rows[0];
+    EXPECT_EQ(row[1], "21");
+    const std::string& details = row[2];
+    size_t named = 0;
+    for (size_t at = details.find("Name looks like V"); at != std::string::npos; at = details.find("Name looks like V", at + 1))
+        ++named;
+    const std::string tail = "; \xE2\x80\xA6 and " + std::to_string(21 - named) + " more issues";
+    ASSERT_GT(named, 10u);
+    ASSERT_LT(named, 20u);
+    EXPECT_EQ(details.substr(details.size() - tail.size()), tail);
+    EXPECT_LE(details.size() - tail.size(), kMaxDetailsBytes);
+    EXPECT_EQ(details.find("Name looks like 9 more vendors"), std::string::npos);
+    EXPECT_EQ(r.tables[0].rowSeverities[0], Severity::medium);
+}
+
 // A names-only master with copies, near-duplicates, split words and blanks.
 std::string generatedMaster(std::mt19937& rng, size_t n) {
     static const char* const kWords[] = {"north", "trading", "bright", "line", "supplies", "logistics",
