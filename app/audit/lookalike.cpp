@@ -536,8 +536,8 @@ class Join {
 public:
     // names: sorted by length and stored back to back, so that the name at a position can be found
     // from its length alone.
-    Join(const std::vector<std::string_view>& names)
-        : names_(names), lengthStart_(lengthStarts(names)), signature_(characterSets(names)),
+    Join(const std::vector<std::string_view>& names, const JoinSettings& settings)
+        : names_(names), settings_(settings), lengthStart_(lengthStarts(names)), signature_(characterSets(names)),
           index_(names, lengthStart_, signature_) {}
 
     struct Found {
@@ -593,8 +593,14 @@ public:
             if (lengthStart_[lr] == lengthStart_[lr + 1] || lengthStart_[lr] >= ps) continue;
             const size_t delta = l2 - lr;
             const SegmentIndex::Table* const indexed = index_.table(lr, t);
-            if (!indexed) {  // too short to cut: compare with every name of this length
-                for (uint32_t pr = lengthStart_[lr]; pr < lengthStart_[lr + 1] && pr < ps; ++pr) verify(pr);
+            const uint32_t firstName = lengthStart_[lr], endName = std::min<uint32_t>(lengthStart_[lr + 1], ps);
+            // Too short to cut, or so long that probing every part at every position costs more than
+            // comparing with each earlier name of this length: compare directly. (Probing costs about
+            // parts x (t + 1) lookups; a comparison l2 x the band's blocks.)
+            if (!indexed || static_cast<double>(endName - firstName) * static_cast<double>(l2) *
+                                    (static_cast<double>(2 * t + 1) / 64.0 + 1.0) <=
+                                static_cast<double>(indexed->parts) * static_cast<double>(t + 1) * settings_.lookupCost) {
+                for (uint32_t pr = firstName; pr < endName; ++pr) verify(pr);
                 continue;
             }
             const SegmentIndex::Table& table = *indexed;
@@ -608,31 +614,50 @@ public:
                                                  std::min(l2 - seg.length, seg.start + right));
             };
             const char* const firstOfLength = names_[lengthStart_[lr]].data();
+            // Calls f(first, last) for each posting list of part i's window positions.
+            auto lookUpPart = [&](size_t i, auto f) {
+                const Segment seg = segmentOf(lr, parts, i);
+                const auto [lo, hi] = window(seg);
+                for (size_t start = lo; start <= hi; ++start) {
+                    auto [first, last] = SegmentIndex::find(table, segmentHash(i, s.substr(start, seg.length)));
+                    if (first != last) f(first, last);
+                }
+            };
+            // Ordinary names keep every lookup's list; long names, whose parts and windows make
+            // millions of lookups, look their lists up twice instead, so memory stays small.
+            const bool keepLists = parts * (left + right + 1) <= settings_.maxKeptLookups;
             auto& ranges = scratch.ranges;
             ranges.clear();
             scratch.rangeStart.assign(1, 0);
             scratch.partPostings.assign(parts, 0);
-            // The lookups miss the cache: hash every window first and fetch the slots ahead.
-            auto& hashes = scratch.hashes;
-            hashes.clear();
-            for (size_t i = 0; i < parts; ++i) {
-                const Segment seg = segmentOf(lr, parts, i);
-                const auto [lo, hi] = window(seg);
-                for (size_t start = lo; start <= hi; ++start) {
-                    hashes.push_back(segmentHash(i, s.substr(start, seg.length)));
-                    SegmentIndex::prefetch(table, hashes.back());
+            if (keepLists) {
+                // The lookups miss the cache: hash every window first and fetch the slots ahead.
+                auto& hashes = scratch.hashes;
+                hashes.clear();
+                for (size_t i = 0; i < parts; ++i) {
+                    const Segment seg = segmentOf(lr, parts, i);
+                    const auto [lo, hi] = window(seg);
+                    for (size_t start = lo; start <= hi; ++start) {
+                        hashes.push_back(segmentHash(i, s.substr(start, seg.length)));
+                        SegmentIndex::prefetch(table, hashes.back());
+                    }
                 }
-            }
-            for (size_t i = 0, h = 0; i < parts; ++i) {
-                const Segment seg = segmentOf(lr, parts, i);
-                const auto [lo, hi] = window(seg);
-                for (size_t start = lo; start <= hi; ++start) {
-                    auto [first, last] = SegmentIndex::find(table, hashes[h++]);
-                    if (first == last) continue;
-                    ranges.push_back({first, last});
-                    scratch.partPostings[i] += static_cast<size_t>(last - first);
+                for (size_t i = 0, h = 0; i < parts; ++i) {
+                    const Segment seg = segmentOf(lr, parts, i);
+                    const auto [lo, hi] = window(seg);
+                    for (size_t start = lo; start <= hi; ++start) {
+                        auto [first, last] = SegmentIndex::find(table, hashes[h++]);
+                        if (first == last) continue;
+                        ranges.push_back({first, last});
+                        scratch.partPostings[i] += static_cast<size_t>(last - first);
+                    }
+                    scratch.rangeStart.push_back(ranges.size());
                 }
-                scratch.rangeStart.push_back(ranges.size());
+            } else {
+                for (size_t i = 0; i < parts; ++i)
+                    lookUpPart(i, [&](const SegmentIndex::Posting* first, const SegmentIndex::Posting* last) {
+                        scratch.partPostings[i] += static_cast<size_t>(last - first);
+                    });
             }
             // A candidate keeps at least `need` of its parts intact, hence at least one of any t + 1
             // parts: scan the posting lists of the t + 1 parts with the fewest postings (common words
@@ -649,8 +674,8 @@ public:
             const size_t scanned = t + 1;
             for (size_t k = 0; k < scanned; ++k) {
                 const uint32_t i = order[k];
-                for (size_t x = scratch.rangeStart[i]; x < scratch.rangeStart[i + 1]; ++x) {
-                    for (const auto* at = ranges[x].first; at != ranges[x].last; ++at) {
+                auto walk = [&](const SegmentIndex::Posting* first, const SegmentIndex::Posting* last) {
+                    for (const auto* at = first; at != last; ++at) {
                         const uint32_t pr = at->position;
                         if (pr >= ps) break;  // later names find this pair themselves
                         if (!sameCharacters(at->signature)) continue;
@@ -664,6 +689,12 @@ public:
                         mark.lastPart = i;
                         ++mark.matched;
                     }
+                };
+                if (keepLists) {
+                    for (size_t x = scratch.rangeStart[i]; x < scratch.rangeStart[i + 1]; ++x)
+                        walk(ranges[x].first, ranges[x].last);
+                } else {
+                    lookUpPart(i, walk);
                 }
             }
             for (const uint32_t pr : scratch.candidates) {
@@ -697,12 +728,13 @@ private:
     }
 
     const std::vector<std::string_view>& names_;
+    const JoinSettings settings_;
     std::vector<uint32_t> lengthStart_;  // first position of each length
     std::vector<uint64_t> signature_;    // character set of each name
     SegmentIndex index_;
 };
 
-void joinGroups(const Grouping& g, MatchCollector& collector, const ProgressFn& progress) {
+void joinGroups(const Grouping& g, MatchCollector& collector, const ProgressFn& progress, const JoinSettings& settings) {
     std::vector<uint32_t> order;
     for (uint32_t k = 0; k < g.count(); ++k)
         if (g.joinable(k)) order.push_back(k);
@@ -719,9 +751,20 @@ void joinGroups(const Grouping& g, MatchCollector& collector, const ProgressFn& 
     for (size_t k = 0, at = 0; k < order.size(); at += g.text(order[k]).size(), ++k)
         names.emplace_back(buffer.data() + at, g.text(order[k]).size());
 
-    const Join join(names);
-    constexpr size_t kChunk = 256;
-    const size_t chunks = (names.size() + kChunk - 1) / kChunk;
+    const Join join(names, settings);
+    // Chunks of up to 256 names, fewer when they are long, so that a few long names still spread
+    // over the cores.
+    std::vector<size_t> chunkStart = {0};
+    for (size_t p = 0, count = 0, bytes = 0; p < names.size(); ++p) {
+        if (count == 256 || bytes >= 256 * 64) {
+            chunkStart.push_back(p);
+            count = bytes = 0;
+        }
+        ++count;
+        bytes += names[p].size();
+    }
+    chunkStart.push_back(names.size());
+    const size_t chunks = chunkStart.size() - 1;
     const unsigned workers = workersFor(chunks, 8);
     std::vector<std::unique_ptr<Join::Scratch>> scratch(workers);
     std::atomic<size_t> doneChunks{0};
@@ -730,8 +773,7 @@ void joinGroups(const Grouping& g, MatchCollector& collector, const ProgressFn& 
         if (!scratch[w]) scratch[w] = std::make_unique<Join::Scratch>(names.size());
         auto& found = scratch[w]->found;
         found.clear();
-        const size_t end = std::min(names.size(), (c + 1) * kChunk);
-        for (size_t p = c * kChunk; p < end; ++p) join.probe(static_cast<uint32_t>(p), *scratch[w], found);
+        for (size_t p = chunkStart[c]; p < chunkStart[c + 1]; ++p) join.probe(static_cast<uint32_t>(p), *scratch[w], found);
         {
             // Each chunk's pairs are folded in at once, so memory stays bounded however many there are.
             const std::lock_guard lock(collecting);
@@ -800,13 +842,14 @@ std::vector<LookalikePair> lookalikePairsAllPairs(const std::vector<std::string>
 }
 
 NameMatches matchNames(const std::vector<std::string>& nameKeys, const ProgressFn& progress) {
-    return matchNamesWithin(nameKeys, progress, kLinkBudget);
+    return matchNamesWith(nameKeys, progress, JoinSettings{});
 }
 
-NameMatches matchNamesWithin(const std::vector<std::string>& nameKeys, const ProgressFn& progress, size_t linkBudget) {
-    MatchCollector collector(groupRows(nameKeys), linkBudget);
+NameMatches matchNamesWith(const std::vector<std::string>& nameKeys, const ProgressFn& progress,
+                           const JoinSettings& settings) {
+    MatchCollector collector(groupRows(nameKeys), settings.linkBudget);
     // The join reads the grouping while the collector owns it; both live until the join ends.
-    joinGroups(collector.grouping(), collector, progress);
+    joinGroups(collector.grouping(), collector, progress, settings);
     return std::move(collector).finish();
 }
 

@@ -76,8 +76,19 @@ struct NameMatches {
 // comparing every pair. Reports progress as "Comparing vendor names".
 NameMatches matchNames(const std::vector<std::string>& nameKeys, const ProgressFn& progress = {});
 
-// matchNames with another link budget than kLinkBudget (smaller ones are for tests).
-NameMatches matchNamesWithin(const std::vector<std::string>& nameKeys, const ProgressFn& progress, size_t linkBudget);
+// How matchNames trades memory and time; the defaults suit every input, other values are for tests.
+struct JoinSettings {
+    size_t linkBudget = kLinkBudget;
+    // A probe whose parts and windows make at most this many lookups keeps their posting lists
+    // between counting and scanning; longer names look them up twice.
+    size_t maxKeptLookups = size_t{1} << 18;
+    // Cost of one lookup in bit-parallel block steps: a name compares directly with the earlier names
+    // of a length when that is cheaper than probing (0: always probe where possible).
+    double lookupCost = 8.0;
+};
+
+NameMatches matchNamesWith(const std::vector<std::string>& nameKeys, const ProgressFn& progress,
+                           const JoinSettings& settings);
 
 // The same, built from lookalikePairsAllPairs: the reference for tests.
 NameMatches matchNamesAllPairs(const std::vector<std::string>& nameKeys, const ProgressFn& progress = {});

@@ -98,6 +98,8 @@ TEST(LookalikePairs, EqualTheReferenceOnAdversarialNames) {
         auto keys = adversarialKeys(rng, 250);
         const auto reference = lookalikePairsAllPairs(keys);
         EXPECT_EQ(lookalikePairs(keys), reference) << "round " << round;
+        // Few names per length make direct comparison the cheaper choice; probe them too.
+        EXPECT_EQ(expandPairs(matchNamesWith(keys, {}, {.lookupCost = 0})), reference) << "round " << round;
         EXPECT_EQ(expandPairs(matchNamesAllPairs(keys)), reference) << "round " << round;
     }
 }
@@ -147,7 +149,10 @@ TEST(LookalikePairs, EqualTheReferenceOnLongNames) {
     const auto reference = lookalikePairsAllPairs(keys);
     for (const auto& pair : atThreshold)
         ASSERT_NE(std::find(reference.begin(), reference.end(), pair), reference.end()) << pair.i;
-    EXPECT_EQ(lookalikePairs(keys), reference);
+    // Every way of finding candidates: probing with kept or looked-up-twice lists, comparing directly.
+    const JoinSettings ways[] = {{}, {.lookupCost = 0}, {.maxKeptLookups = 0, .lookupCost = 0}, {.lookupCost = 1e9}};
+    for (const auto& way : ways)
+        EXPECT_EQ(expandPairs(matchNamesWith(keys, {}, way)), reference) << way.maxKeptLookups << " " << way.lookupCost;
 }
 
 TEST(LookalikePairs, LargeInputsUseTheParallelPathAndStayExact) {
@@ -222,7 +227,7 @@ TEST(NameMatches, LinkBudgetKeepsCountsExactAndTheFirstRowsComplete) {
     const NameMatches full = matchNames(keys);
     ASSERT_EQ(full.linksCompleteThrough, NameMatches::kNoGroup);
     for (size_t budget : {1u, 50u, 400u}) {
-        const NameMatches cut = matchNamesWithin(keys, {}, budget);
+        const NameMatches cut = matchNamesWith(keys, {}, {.linkBudget = budget});
         ASSERT_NE(cut.linksCompleteThrough, NameMatches::kNoGroup) << budget;
         EXPECT_EQ(cut.partners, full.partners);
         EXPECT_EQ(cut.nearestStart, full.nearestStart);
@@ -242,7 +247,7 @@ TEST(NameMatches, LinkBudgetKeepsCountsExactAndTheFirstRowsComplete) {
         }
         EXPECT_GE(pairsBefore, budget);
     }
-    EXPECT_THROW(expandPairs(matchNamesWithin(keys, {}, 1)), std::logic_error);
+    EXPECT_THROW(expandPairs(matchNamesWith(keys, {}, {.linkBudget = 1})), std::logic_error);
 }
 
 } // namespace
