@@ -1,5 +1,6 @@
 #include "cli_main.hpp"
 
+#include "fileio/input_file.hpp"
 #include "intake/intake.hpp"
 #include "json_out.hpp"
 #include "output_file.hpp"
@@ -9,8 +10,6 @@
 
 #include <CLI/CLI.hpp>
 
-#include <filesystem>
-#include <fstream>
 #include <iomanip>
 #include <iostream>
 
@@ -22,31 +21,25 @@ struct UserFailure {
     std::string message;
 };
 
-struct File {
-    std::string name;
-    std::string bytes;
-};
-
-File readInputFile(const std::string& path) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const auto size = fs::file_size(path, ec);
-    if (!ec && size > intake::kChosenFileMaxBytes) throw UserFailure{intake::fileTooLargeMessage(intake::kChosenFileMaxBytes)};
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw UserFailure{"Could not open " + path + "."};
-    // Read straight into the string the table will adopt: a stream buffer in between costs a copy
-    // and several reallocations of up to 20 MiB.
-    std::string bytes;
-    constexpr size_t kStep = size_t{1} << 20;
-    if (!ec) bytes.reserve(static_cast<size_t>(size) + kStep);
-    while (in) {
-        const size_t at = bytes.size();
-        bytes.resize(at + kStep);
-        in.read(bytes.data() + at, static_cast<std::streamsize>(kStep));
-        bytes.resize(at + static_cast<size_t>(in.gcount()));
+fileio::InputFile readInputFile(const std::string& path) {
+    try {
+        return fileio::readInputFile(path, intake::kChosenFileMaxBytes);
+    } catch (const fileio::FileError& e) {
+        throw UserFailure{e.what()};
     }
-    if (in.bad()) throw UserFailure{"Could not read " + path + "."};
-    return {fs::path(path).filename().string(), std::move(bytes)};
+}
+
+// How a file is named in messages: as the user gave it, standard input as "stdin".
+std::string shownName(const std::string& path) { return path == "-" ? "stdin" : path; }
+
+// Reads a table; an intake failure names the file, since an audit reads two.
+intake::DataTable readTableFile(const std::string& path) {
+    fileio::InputFile file = readInputFile(path);
+    try {
+        return intake::readTable(std::move(file.bytes), file.name, intake::kChosenFileMaxBytes);
+    } catch (const intake::TableReadError& e) {
+        throw UserFailure{shownName(path) + ": " + e.what()};
+    }
 }
 
 void printTableSummary(const intake::DataTable& table, std::ostream& out) {
@@ -83,20 +76,14 @@ void printResult(const AuditResult& result, std::ostream& out) {
 }
 
 int commandRead(const std::string& path, const std::string& jsonOut, std::ostream& out) {
-    File file = readInputFile(path);
-    intake::DataTable table = [&] {
-        try {
-            return intake::readTable(std::move(file.bytes), file.name, intake::kChosenFileMaxBytes);
-        } catch (const intake::TableReadError& e) {
-            throw UserFailure{e.what()};
-        }
-    }();
+    const intake::DataTable table = readTableFile(path);
     if (!jsonOut.empty()) {
         OutputWriter writer(jsonOut, out);
         writeTableJson(table, [&](std::string_view text) { writer.write(text); });
         writer.commit();
     } else {
         printTableSummary(table, out);
+        checkStandardOutput(out);
     }
     return 0;
 }
@@ -112,9 +99,9 @@ struct AuditOptions {
 };
 
 void loadInto(AuditWorkspace& workspace, const std::string& inputId, const std::string& path) {
-    File file = readInputFile(path);
+    fileio::InputFile file = readInputFile(path);
     workspace.loadFile(inputId, std::move(file.bytes), file.name, [](std::exception_ptr e) { std::rethrow_exception(e); });
-    if (workspace.error()) throw UserFailure{*workspace.error()};
+    if (workspace.error()) throw UserFailure{shownName(path) + ": " + *workspace.error()};
 }
 
 int commandAudit(const AuditOptions& options, std::ostream& out, std::ostream& err) {
@@ -144,7 +131,10 @@ int commandAudit(const AuditOptions& options, std::ostream& out, std::ostream& e
         writeOutput(options.csvOut, result.tables.empty() ? std::string() : outputs::csvFromTable(result.tables.front()), out);
     if (!options.reportOut.empty()) writeOutput(options.reportOut, outputs::buildReportHtml(result), out);
     // The readable summary would corrupt an output written to standard output.
-    if (options.jsonOut.empty() && options.csvOut != "-" && options.reportOut != "-") printResult(result, out);
+    if (options.jsonOut.empty() && options.csvOut != "-" && options.reportOut != "-") {
+        printResult(result, out);
+        checkStandardOutput(out);
+    }
     return 0;
 }
 
@@ -164,13 +154,13 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
 
     std::string readPath, readJson;
     auto* read = app.add_subcommand("read", "Read a CSV/TSV/TXT or XLSX file and show its table");
-    read->add_option("FILE", readPath, "File to read")->required();
+    read->add_option("FILE", readPath, "File to read (\"-\" for standard input)")->required();
     read->add_option("--json", readJson, "Write the table as JSON to OUT (\"-\" for standard output)")
         ->option_text("OUT");
 
     AuditOptions options;
     auto* audit = app.add_subcommand("audit", "Audit a vendor master (and optionally an employee list)");
-    auto* vendorsOpt = audit->add_option("VENDORS", options.vendors, "Vendor master file");
+    auto* vendorsOpt = audit->add_option("VENDORS", options.vendors, "Vendor master file (\"-\" for standard input)");
     auto* sampleOpt = audit->add_flag("--sample", options.sample, "Use the built-in sample files");
     vendorsOpt->excludes(sampleOpt);
     audit->add_option("--staff", options.staff, "Employee list file")->option_text("FILE");

@@ -1,5 +1,6 @@
 #include "cli_main.hpp"
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -27,6 +28,11 @@ void restartWithHugePages([[maybe_unused]] char** argv) {
 
 int main(int argc, char** argv) {
     restartWithHugePages(argv);
+#ifdef SIGPIPE
+    // A reader that goes away (a closed pipe) is a write error with a message and exit code 1, not a
+    // silent death by signal.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
     std::vector<std::string> args(argv + 1, argv + argc);
     return corvanel::cli::runCli(args, std::cout, std::cerr);
 }

@@ -2,6 +2,7 @@
 
 #include "intake/csv_reader.hpp"
 #include "intake/xlsx_reader.hpp"
+#include "fileio/file_error.hpp"
 #include "text/decode.hpp"
 #include "text/unicode.hpp"
 
@@ -31,9 +32,7 @@ std::string_view decodeInto(TextPool& pool, std::string bytes) {
 
 } // namespace
 
-std::string fileTooLargeMessage(size_t maxBytes) {
-    return "The file is larger than " + std::to_string(maxBytes / 1'048'576) + " MB.";
-}
+std::string fileTooLargeMessage(size_t maxBytes) { return fileio::fileTooLargeMessage(maxBytes); }
 
 std::string decodeText(std::string_view bytes) {
     TextPool pool;

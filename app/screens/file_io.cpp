@@ -1,35 +1,38 @@
 #include "file_io.hpp"
 
-#include "intake/file_intake.hpp"
+#include "fileio/input_file.hpp"
+#include "fileio/output_file.hpp"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace corvanel::screens {
+namespace {
+
+// The file layer takes the platform's file-name bytes (UTF-8 on every platform Qt 6 supports).
+std::string nativePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+} // namespace
 
 std::variant<ChosenFile, FileNotice> readChosenFile(const QString& path, qint64 maxBytes) {
-    const QFileInfo info(path);
-    if (info.exists() && info.size() > maxBytes)
-        return FileNotice{QString::fromStdString(intake::fileTooLargeMessage(static_cast<size_t>(maxBytes)))};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return FileNotice{QStringLiteral("Could not read %1.").arg(info.fileName())};
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return FileNotice{QStringLiteral("Could not read %1.").arg(info.fileName())};
-    return ChosenFile{info.fileName(), std::move(bytes)};
+    const QString name = QFileInfo(path).fileName();
+    try {
+        fileio::InputFile file = fileio::readInputFile(nativePath(path), static_cast<size_t>(maxBytes));
+        return ChosenFile{name, QByteArray(file.bytes.data(), static_cast<qsizetype>(file.bytes.size()))};
+    } catch (const fileio::FileTooLarge& e) {
+        return FileNotice{QString::fromStdString(e.what())};
+    } catch (const fileio::FileError& e) {
+        return FileNotice{QStringLiteral("Could not read %1: %2.").arg(name, QString::fromStdString(e.reason()))};
+    }
 }
 
 QString writeFileReplacing(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return file.errorString();
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return reason;
+    try {
+        fileio::writeFile(nativePath(path), std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+        return {};
+    } catch (const fileio::FileError& e) {
+        return QString::fromStdString(e.reason());
     }
-    if (!file.commit()) return file.errorString();
-    return {};
 }
 
 } // namespace corvanel::screens

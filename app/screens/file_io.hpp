@@ -16,11 +16,11 @@ struct FileNotice {
     QString message;
 };
 
-// Checks the size before reading (an unknown size skips the check), then reads the whole file.
+// Reads the whole file, refusing one above maxBytes (a pipe or device is cut off after maxBytes + 1).
 std::variant<ChosenFile, FileNotice> readChosenFile(const QString& path, qint64 maxBytes);
 
-// Writes `bytes` to a temporary file beside `path` and renames it into place, so a failed write
-// never damages an existing file. Returns an empty string on success, else the reason.
+// Writes `bytes` as fileio::OutputFile does (a failed write never damages an existing file; devices
+// and pipes are written, never replaced). Returns an empty string on success, else the reason.
 QString writeFileReplacing(const QString& path, const QByteArray& bytes);
 
 } // namespace corvanel::screens

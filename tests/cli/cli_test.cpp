@@ -1,5 +1,6 @@
 #include "cli/cli_run.hpp"
 #include "json_out.hpp"
+#include "temp_dir.hpp"
 #include "test_support.hpp"
 
 #include <gtest/gtest.h>
@@ -17,22 +18,7 @@ using Outcome = testing::CliOutcome;
 using testing::lastLine;
 constexpr auto run = testing::runCli;
 
-class TempDir {
-public:
-    TempDir() : path_(std::filesystem::temp_directory_path() / ("corvanel-cli-" + std::to_string(::getpid()))) {
-        std::filesystem::create_directories(path_);
-    }
-    ~TempDir() { std::filesystem::remove_all(path_); }
-    std::string file(const std::string& name, const std::string& content) const {
-        auto p = path_ / name;
-        std::ofstream(p, std::ios::binary) << content;
-        return p.string();
-    }
-    std::string path(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
-};
+using testing::TempDir;
 
 TEST(Cli, SampleAuditJsonIsTheReferenceOutput) {
     Outcome o = run({"audit", "--sample", "--json", "-"});
@@ -84,11 +70,13 @@ TEST(Cli, FailuresEndWithTheExactMessageAndExitCodes) {
         int code;
         std::string lastErrLine;
     } cases[] = {
-        {{"read", empty}, 1, "The file is empty."},
+        {{"read", empty}, 1, empty + ": The file is empty."},
         {{"audit", noName}, 1, "Choose the vendor name column."},
-        {{"audit", vendors, "--staff", empty}, 1, "The file is empty."},
+        {{"audit", vendors, "--staff", empty}, 1, empty + ": The file is empty."},
+        {{"audit", empty, "--staff", vendors}, 1, empty + ": The file is empty."},
         {{"audit", vendors, "--column", "name="}, 1, "Choose the vendor name column."},
-        {{"read", dir.path("missing.csv")}, 1, "Could not open " + dir.path("missing.csv") + "."},
+        {{"read", dir.path("missing.csv")}, 1, "Could not read " + dir.path("missing.csv") + ": No such file or directory."},
+        {{"read", dir.path("")}, 1, "Could not read " + dir.path("") + ": Is a directory."},
     };
     for (const auto& c : cases) {
         Outcome o = run(c.args);
@@ -126,6 +114,32 @@ TEST(Cli, JsonFileIsWrittenAndReplacedWhole) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(std::filesystem::path(target).parent_path()),
                             std::filesystem::directory_iterator()),
               1);
+}
+
+// "-" reads standard input, for read and for the vendor file of audit, named "stdin" where a name shows.
+TEST(Cli, DashReadsStandardInput) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string input;
+        std::string expectedOut;  // a part of what is printed
+    } cases[] = {
+        {{"read", "-"}, "Name,Tax\nAcme,1\n", "stdin: 1 rows, 2 columns"},
+        {{"audit", "-", "--json", "-"}, "Name,Tax ID\nAcme,1\nAcme Ltd,1\n", "1 Acme ≈ 1 Acme Ltd"},
+    };
+    for (const auto& c : cases) {
+        int ends[2];
+        ASSERT_EQ(::pipe(ends), 0);
+        ASSERT_EQ(::write(ends[1], c.input.data(), c.input.size()), static_cast<ssize_t>(c.input.size()));
+        ::close(ends[1]);
+        const int saved = ::dup(STDIN_FILENO);
+        ::dup2(ends[0], STDIN_FILENO);
+        ::close(ends[0]);
+        Outcome o = run(c.args);
+        ::dup2(saved, STDIN_FILENO);
+        ::close(saved);
+        EXPECT_EQ(o.code, 0) << o.err;
+        EXPECT_NE(o.out.find(c.expectedOut), std::string::npos) << o.out;
+    }
 }
 
 } // namespace

@@ -9,7 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <future>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace corvanel {
 namespace {
@@ -117,6 +121,53 @@ TEST(CliOutputs, AWriteThatFailsMidwayLeavesTheExistingFileIntact) {
         EXPECT_EQ(testing::readFile(target), old) << option;
     }
     EXPECT_EQ(dir.entries(), 2u);  // the temporary files were removed
+}
+
+// Every output option follows the same rules for what OUT is: a link is followed and kept, a pipe
+// gets the bytes directly and stays a pipe.
+TEST(CliOutputs, EachOutputFollowsLinksAndFeedsPipes) {
+    const std::string json = testing::readFixture("sample-audit.json");
+    const std::string csv = sampleCsv();
+    struct Case {
+        const char* option;
+        std::string expected;  // empty: the report, whose date may change at midnight
+    } cases[] = {{"--json", json}, {"--csv", csv}, {"--report", ""}};
+    for (const auto& c : cases) {
+        testing::TempDir dir;
+        const std::string target = dir.file("real.out", "old");
+        const std::string link = dir.path("link.out");
+        std::filesystem::create_symlink("real.out", link);
+        const std::string fifo = dir.path("pipe");
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        auto received = std::async(std::launch::async, [fifo] { return testing::readFile(fifo); });
+        Outcome o = run({"audit", "--sample", c.option, link, "--json" == std::string(c.option) ? "--csv" : "--json", fifo});
+        ASSERT_EQ(o.code, 0) << c.option << o.err;
+        EXPECT_TRUE(std::filesystem::is_symlink(link));
+        EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+        const std::string viaLink = testing::readFile(target);
+        if (!c.expected.empty()) EXPECT_EQ(viaLink, c.expected) << c.option;
+        else EXPECT_TRUE(viaLink.starts_with("<!DOCTYPE html>")) << c.option;
+        EXPECT_EQ(received.get(), "--json" == std::string(c.option) ? csv : json) << c.option;
+        EXPECT_EQ(dir.entries(), 3u) << c.option;  // no temporary file left
+    }
+}
+
+// A stream whose every write fails, as standard output does on a full disk.
+class BrokenOutput : public std::streambuf {
+protected:
+    int_type overflow(int_type) override { return traits_type::eof(); }
+    std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+};
+
+TEST(CliOutputs, AFailedWriteToStandardOutputIsAnError) {
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"audit", "--sample"}, {"audit", "--sample", "--json", "-"}, {"audit", "--sample", "--csv", "-"}}) {
+        BrokenOutput broken;
+        std::ostream out(&broken);
+        std::ostringstream err;
+        EXPECT_EQ(cli::runCli(args, out, err), 1) << args.back();
+        EXPECT_EQ(lastLine(err.str()), "Could not write to standard output") << args.back();
+    }
 }
 
 } // namespace

@@ -1,5 +1,7 @@
-// Helpers for the output tests: a private temporary directory, whole-file reads, substring counts.
+// Helpers for the output tests: a private temporary folder, whole-file reads, substring counts.
 #pragma once
+#include "temp_dir.hpp"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,35 +11,6 @@
 #include <string>
 
 namespace corvanel::testing {
-
-// A fresh private directory for one test, removed with everything in it afterwards.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "corvanel-test-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-    std::string path(const std::string& name) const { return (path_ / name).string(); }
-    std::string file(const std::string& name, const std::string& content) const {
-        std::ofstream(path_ / name, std::ios::binary) << content;
-        return path(name);
-    }
-    size_t entries() const {
-        return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(path_), {}));
-    }
-
-private:
-    std::filesystem::path path_;
-};
 
 inline size_t occurrences(const std::string& text, const std::string& what) {
     size_t n = 0;
