@@ -27,6 +27,11 @@ for source in host/win32/platform_win32.cpp host/launch.cpp host/arguments.cpp h
   "$cxx" "${flags[@]}" "$source"
 done
 
+# The file layer's Windows parts (reading with a cap, atomic replace through ReplaceFileW/MoveFileExW).
+for source in app/fileio/file_error.cpp app/fileio/input_file_win32.cpp app/fileio/output_file_win32.cpp; do
+  "$cxx" -std=c++20 -fsyntax-only -Wall -Wextra -Werror -DNOMINMAX -DWIN32_LEAN_AND_MEAN -DUNICODE -D_UNICODE -Iapp "$source"
+done
+
 # The resource script as CMake configures it.
 rc="$work/corvanel_desk.rc"
 version=$(sed -n 's/^project(corvanel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
