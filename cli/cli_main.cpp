@@ -1,53 +1,44 @@
 #include "cli_main.hpp"
 
+#include "column_options.hpp"
+#include "completion.hpp"
 #include "fileio/input_file.hpp"
 #include "intake/intake.hpp"
 #include "json_out.hpp"
 #include "output_file.hpp"
 #include "outputs/outputs.hpp"
 #include "progress_line.hpp"
+#include "table_print.hpp"
+#include "usage.hpp"
 #include "workspace/workspace_api.hpp"
 
 #include <CLI/CLI.hpp>
 
+#include <filesystem>
 #include <iomanip>
 #include <iostream>
 
 namespace corvanel::cli {
 namespace {
 
-// A failure the user reads: printed alone on the last line of standard error, exit code 1.
+// A failure the user reads: printed as "corvanel: MESSAGE", alone on the last line of standard
+// error, exit code 1.
 struct UserFailure {
     std::string message;
 };
 
-fileio::InputFile readInputFile(const std::string& path) {
-    try {
-        return fileio::readInputFile(path, intake::kChosenFileMaxBytes);
-    } catch (const fileio::FileError& e) {
-        throw UserFailure{e.what()};
-    }
-}
-
 // How a file is named in messages: as the user gave it, standard input as "stdin".
 std::string shownName(const std::string& path) { return path == "-" ? "stdin" : path; }
 
-// Reads a table; an intake failure names the file, since an audit reads two.
-intake::DataTable readTableFile(const std::string& path) {
-    fileio::InputFile file = readInputFile(path);
+// Reads an input; `label` names it in messages ("vendors v.csv", or the path for read).
+fileio::InputFile readInput(const std::string& label, const std::string& path) {
     try {
-        return intake::readTable(std::move(file.bytes), file.name, intake::kChosenFileMaxBytes);
-    } catch (const intake::TableReadError& e) {
-        throw UserFailure{shownName(path) + ": " + e.what()};
+        return fileio::readInputFile(path, intake::kChosenFileMaxBytes);
+    } catch (const fileio::FileTooLarge& e) {
+        throw UserFailure{label + ": " + e.what()};
+    } catch (const fileio::FileError& e) {
+        throw UserFailure{label + ": " + e.reason()};
     }
-}
-
-void printTableSummary(const intake::DataTable& table, std::ostream& out) {
-    out << table.fileName;
-    if (table.sheetName) out << " (sheet " << *table.sheetName << ")";
-    out << ": " << table.rowCount() << " rows, " << table.columnCount() << " columns\n";
-    for (size_t c = 0; c < table.columnCount(); ++c)
-        out << "  " << table.columns[c] << (table.headers[c].empty() ? "" : "  \"" + table.headers[c] + "\"") << "\n";
 }
 
 void printResult(const AuditResult& result, std::ostream& out) {
@@ -75,49 +66,114 @@ void printResult(const AuditResult& result, std::ostream& out) {
     }
 }
 
-int commandRead(const std::string& path, const std::string& jsonOut, std::ostream& out) {
-    const intake::DataTable table = readTableFile(path);
-    if (!jsonOut.empty()) {
-        OutputWriter writer(jsonOut, out);
-        writeTableJson(table, [&](std::string_view text) { writer.write(text); });
-        writer.commit();
-    } else {
-        printTableSummary(table, out);
-        checkStandardOutput(out);
-    }
-    return 0;
-}
+struct ReadOptions {
+    std::string path;
+    std::string jsonOut;
+};
 
 struct AuditOptions {
     std::string vendors;
     bool sample = false;
     std::string staff;
     std::vector<std::string> columns;
+    std::vector<std::string> required;
     std::string jsonOut;
     std::string csvOut;
     std::string reportOut;
+    bool quiet = false;
+    bool noProgress = false;
 };
 
-void loadInto(AuditWorkspace& workspace, const std::string& inputId, const std::string& path) {
-    fileio::InputFile file = readInputFile(path);
+// Two names of one file: equal paths, or (when both exist) the same file by another path or link.
+bool sameFile(const std::string& a, const std::string& b) {
+    namespace fs = std::filesystem;
+    if (a == "-" || b == "-") return false;
+    std::error_code ec;
+    if (fs::equivalent(a, b, ec)) return true;
+    const auto ca = fs::weakly_canonical(a, ec);
+    const auto cb = fs::weakly_canonical(b, ec);
+    return !ec && ca == cb;
+}
+
+// An output over an input, or two outputs on standard output, would destroy or mix what the run
+// needs: refused before anything is read or written.
+void checkPaths(const std::string& command, const std::vector<std::pair<std::string, std::string>>& outputs,
+                const std::vector<std::string>& inputs) {
+    int toStandardOutput = 0;
+    for (const auto& [option, path] : outputs) {
+        if (path.empty()) continue;
+        toStandardOutput += path == "-";
+        for (const auto& input : inputs)
+            if (!input.empty() && sameFile(path, input))
+                throw UsageError{option + " " + path + " would overwrite the input " + input, command};
+    }
+    if (toStandardOutput > 1) throw UsageError{"only one output can go to standard output (\"-\")", command};
+}
+
+int commandRead(const ReadOptions& options, std::ostream& out) {
+    checkPaths("read", {{"--json", options.jsonOut}}, {options.path});
+    const std::string label = shownName(options.path);
+    fileio::InputFile file = readInput(label, options.path);
+    const intake::DataTable table = [&] {
+        try {
+            return intake::readTable(std::move(file.bytes), file.name, intake::kChosenFileMaxBytes);
+        } catch (const intake::TableReadError& e) {
+            throw UserFailure{label + ": " + e.what()};
+        }
+    }();
+    if (!options.jsonOut.empty()) {
+        OutputWriter writer(options.jsonOut, out);
+        writeTableJson(table, [&](std::string_view text) { writer.write(text); });
+        writer.commit();
+    } else {
+        printTable(table, out);
+        checkStandardOutput(out);
+    }
+    return 0;
+}
+
+void loadInto(AuditWorkspace& workspace, const std::string& inputId, const std::string& path,
+              const std::string& label) {
+    fileio::InputFile file = readInput(label, path);
     workspace.loadFile(inputId, std::move(file.bytes), file.name, [](std::exception_ptr e) { std::rethrow_exception(e); });
-    if (workspace.error()) throw UserFailure{shownName(path) + ": " + *workspace.error()};
+    if (workspace.error()) throw UserFailure{label + ": " + *workspace.error()};
 }
 
 int commandAudit(const AuditOptions& options, std::ostream& out, std::ostream& err) {
+    if (options.sample == !options.vendors.empty())
+        throw UsageError{options.sample ? "give VENDORS or --sample, not both" : "audit needs VENDORS or --sample", "audit"};
+    checkPaths("audit", {{"--json", options.jsonOut}, {"--csv", options.csvOut}, {"--report", options.reportOut}},
+               {options.vendors, options.staff});
+
     AuditWorkspace workspace(toolDescriptor(), std::make_shared<SyncJobRunner>());
+    OrderedMap<std::string> labels;
     if (options.sample) {
         workspace.loadSample();
+        labels.set("vendors", "the vendor sample");
     } else {
-        loadInto(workspace, "vendors", options.vendors);
+        labels.set("vendors", "vendors " + shownName(options.vendors));
+        loadInto(workspace, "vendors", options.vendors, *labels.find("vendors"));
     }
-    if (!options.staff.empty()) loadInto(workspace, "staff", options.staff);
-    for (const auto& assignment : options.columns) {
-        const auto eq = assignment.find('=');
-        workspace.chooseColumn(assignment.substr(0, eq), eq == std::string::npos ? "" : assignment.substr(eq + 1));
+    if (!options.staff.empty()) {
+        labels.set("staff", "staff " + shownName(options.staff));
+        loadInto(workspace, "staff", options.staff, *labels.find("staff"));
+    }
+    applyColumnOptions(workspace, options.columns, labels);
+    if (!options.quiet) err << mappingLine(workspace) << "\n" << std::flush;
+
+    const auto missing = unmappedFields(workspace, options.required);
+    if (!missing.empty()) {
+        std::string names;
+        for (const auto& f : missing) names += (names.empty() ? "" : ", ") + f;
+        throw UserFailure{*labels.find("vendors") + ": required fields not mapped: " + names};
+    }
+    if (!unmappedFields(workspace, {"name"}).empty()) {
+        const auto* vendors = workspace.tables().find("vendors");
+        throw UserFailure{"Choose the vendor name column. Columns in " + *labels.find("vendors") + ": " +
+                          columnList(**vendors) + "; use --column name=KEY."};
     }
     {
-        ProgressLine progress(workspace, err, &err == &std::cerr && stderrIsTerminal());
+        ProgressLine progress(workspace, err, &err == &std::cerr && !options.quiet && !options.noProgress && progressWanted());
         workspace.run();
     }
     if (workspace.error()) throw UserFailure{*workspace.error()};
@@ -138,10 +194,47 @@ int commandAudit(const AuditOptions& options, std::ostream& out, std::ostream& e
     return 0;
 }
 
-bool isKnownField(const std::string& key) {
-    for (const auto& f : toolDescriptor().fields)
-        if (f.key == key) return true;
-    return false;
+// Unknown commands and options, told with a suggestion before the parser sees them (its own
+// messages for these are misleading: "A subcommand is required" for "audti").
+void checkWords(const CLI::App& app, const std::vector<std::string>& args) {
+    std::vector<std::string> commands;
+    for (const CLI::App* sub : app.get_subcommands([](const CLI::App*) { return true; })) commands.push_back(sub->get_name());
+    auto suggestion = [](const std::string& word, const std::vector<std::string>& candidates) {
+        const auto near = nearMiss(word, candidates);
+        return near ? " (did you mean " + *near + "?)" : std::string();
+    };
+    if (args.empty()) throw UsageError{"a command is required: read, audit or completion", ""};
+    const std::string& first = args[0];
+    if (first.starts_with("-")) {
+        const std::vector<std::string> top = {"--help", "-h", "--version"};
+        if (std::find(top.begin(), top.end(), first) == top.end())
+            throw UsageError{"unknown option " + first + suggestion(first, {"--help", "--version"}), ""};
+        return;
+    }
+    const CLI::App* sub = nullptr;
+    for (const CLI::App* s : app.get_subcommands([](const CLI::App*) { return true; }))
+        if (s->get_name() == first) sub = s;
+    if (!sub) throw UsageError{"unknown command " + first + suggestion(first, commands), ""};
+
+    std::vector<std::string> names = {"--help"};
+    std::vector<std::string> withValue;
+    for (const CLI::Option* o : sub->get_options()) {
+        for (const auto& n : o->get_lnames()) {
+            names.push_back("--" + n);
+            if (o->get_items_expected_max() != 0) withValue.push_back("--" + n);
+        }
+    }
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--") break;
+        if (a == "-" || !a.starts_with("-") || a == "-h") continue;
+        const std::string name = a.substr(0, a.find('='));
+        if (std::find(names.begin(), names.end(), name) != names.end()) {
+            if (name == a && std::find(withValue.begin(), withValue.end(), name) != withValue.end()) ++i;
+            continue;
+        }
+        throw UsageError{"unknown option " + name + suggestion(name, names), first};
+    }
 }
 
 } // namespace
@@ -152,36 +245,56 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     app.set_version_flag("--version", std::string("corvanel ") + CORVANEL_VERSION);
     app.require_subcommand(1, 1);
 
-    std::string readPath, readJson;
+    ReadOptions readOptions;
     auto* read = app.add_subcommand("read", "Read a CSV/TSV/TXT or XLSX file and show its table");
-    read->add_option("FILE", readPath, "File to read (\"-\" for standard input)")->required();
-    read->add_option("--json", readJson, "Write the table as JSON to OUT (\"-\" for standard output)")
+    read->add_option("FILE", readOptions.path, "File to read (\"-\" for standard input)")->required();
+    read->add_option("--json", readOptions.jsonOut, "Write the table as JSON to OUT (\"-\" for standard output)")
         ->option_text("OUT");
 
     AuditOptions options;
     auto* audit = app.add_subcommand("audit", "Audit a vendor master (and optionally an employee list)");
-    auto* vendorsOpt = audit->add_option("VENDORS", options.vendors, "Vendor master file (\"-\" for standard input)");
-    auto* sampleOpt = audit->add_flag("--sample", options.sample, "Use the built-in sample files");
-    vendorsOpt->excludes(sampleOpt);
+    audit->add_option("VENDORS", options.vendors, "Vendor master file (\"-\" for standard input)");
+    audit->add_flag("--sample", options.sample, "Use the built-in sample files");
     audit->add_option("--staff", options.staff, "Employee list file")->option_text("FILE");
-    audit->add_option("--column", options.columns, "Choose the column KEY for FIELD (KEY may be empty)")
+    audit->add_option("--column", options.columns,
+                      "Map FIELD (name, id, tax, bank, address, phone, email) to the column with key or header KEY; "
+                      "an empty KEY leaves FIELD unmapped")
         ->option_text("FIELD=KEY")
+        ->allow_extra_args(false);
+    audit->add_option("--require", options.required, "Fail when one of these fields ends up unmapped")
+        ->option_text("FIELD,...")
+        ->delimiter(',')
         ->allow_extra_args(false);
     audit->add_option("--json", options.jsonOut, "Write the result as JSON to OUT (\"-\" for standard output)")
         ->option_text("OUT");
     audit->add_option("--csv", options.csvOut, "Write the issue table as CSV to OUT")->option_text("OUT");
     audit->add_option("--report", options.reportOut, "Write the printable HTML report to OUT")->option_text("OUT");
+    audit->add_flag("--quiet", options.quiet, "Print nothing on standard error but errors (no mapping, no progress)");
+    audit->add_flag("--no-progress", options.noProgress, "Do not show the progress line");
 
-    auto usage = [&](const std::string& message) {
-        err << "corvanel: " << message << "\n\n" << app.help() << std::flush;
+    std::string shell;
+    auto* completion = app.add_subcommand("completion", "Print the shell completion script for bash or zsh");
+    completion->add_option("SHELL", shell, "bash or zsh")->required()->check(CLI::IsMember({"bash", "zsh"}));
+
+    auto usage = [&](const UsageError& e) {
+        out.flush();
+        err << usageErrorText(e) << std::flush;
         return 2;
+    };
+    auto commandOf = [&]() -> std::string {
+        if (!args.empty() && (args[0] == "read" || args[0] == "audit" || args[0] == "completion")) return args[0];
+        return "";
     };
 
     try {
+        checkWords(app, args);
         std::vector<std::string> reversed(args.rbegin(), args.rend());
         app.parse(reversed);
+    } catch (const UsageError& e) {
+        return usage(e);
     } catch (const CLI::CallForHelp&) {
-        out << app.help() << std::flush;
+        const std::string command = commandOf();
+        out << (command.empty() ? app.help() : app.get_subcommand(command)->help()) << std::flush;
         return 0;
     } catch (const CLI::CallForAllHelp&) {
         out << app.help() << std::flush;
@@ -190,25 +303,26 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         out << "corvanel " << CORVANEL_VERSION << "\n" << std::flush;
         return 0;
     } catch (const CLI::ParseError& e) {
-        return usage(e.what());
+        return usage({e.what(), commandOf()});
     }
 
     try {
-        if (*read) return commandRead(readPath, readJson, out);
-        if (!options.sample && options.vendors.empty()) return usage("audit needs VENDORS or --sample");
-        for (const auto& assignment : options.columns) {
-            const auto field = assignment.substr(0, assignment.find('='));
-            if (assignment.find('=') == std::string::npos || !isKnownField(field))
-                return usage("--column expects FIELD=KEY with FIELD one of name, id, tax, bank, address, phone, email");
+        if (*read) return commandRead(readOptions, out);
+        if (*completion) {
+            out << completionScript(app, shell);
+            checkStandardOutput(out);
+            return 0;
         }
         return commandAudit(options, out, err);
+    } catch (const UsageError& e) {
+        return usage(e);
     } catch (const UserFailure& failure) {
         out.flush();
-        err << failure.message << "\n" << std::flush;
+        err << "corvanel: " << failure.message << "\n" << std::flush;
         return 1;
     } catch (const std::exception& e) {
         out.flush();
-        err << e.what() << "\n" << std::flush;
+        err << "corvanel: " << e.what() << "\n" << std::flush;
         return 1;
     }
 }

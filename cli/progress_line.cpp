@@ -1,10 +1,16 @@
 #include "progress_line.hpp"
 
+#include <cstdlib>
+#include <string_view>
+
 #include <unistd.h>
 
 namespace corvanel::cli {
 
-bool stderrIsTerminal() { return isatty(STDERR_FILENO) == 1; }
+bool progressWanted() {
+    const char* term = std::getenv("TERM");
+    return isatty(STDERR_FILENO) == 1 && !(term && std::string_view(term) == "dumb");
+}
 
 ProgressLine::ProgressLine(AuditWorkspace& workspace, std::ostream& err, bool enabled)
     : workspace_(workspace), err_(err) {

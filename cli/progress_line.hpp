@@ -11,7 +11,7 @@ namespace corvanel::cli {
 class ProgressLine {
 public:
     // Shows the workspace's run progress on `err` when `enabled` (see stderrIsTerminal).
-    ProgressLine(AuditWorkspace& workspace, std::ostream& err, bool enabled);
+    ProgressLine(AuditWorkspace& workspace, std::ostream& err, bool enabled);  // see progressWanted
     ~ProgressLine();  // clears the line
     ProgressLine(const ProgressLine&) = delete;
     ProgressLine& operator=(const ProgressLine&) = delete;
@@ -23,6 +23,7 @@ private:
     std::string shown_;
 };
 
-bool stderrIsTerminal();
+// Standard error is a terminal that can redraw a line (not TERM=dumb).
+bool progressWanted();
 
 } // namespace corvanel::cli

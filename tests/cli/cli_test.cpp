@@ -70,13 +70,16 @@ TEST(Cli, FailuresEndWithTheExactMessageAndExitCodes) {
         int code;
         std::string lastErrLine;
     } cases[] = {
-        {{"read", empty}, 1, empty + ": The file is empty."},
-        {{"audit", noName}, 1, "Choose the vendor name column."},
-        {{"audit", vendors, "--staff", empty}, 1, empty + ": The file is empty."},
-        {{"audit", empty, "--staff", vendors}, 1, empty + ": The file is empty."},
-        {{"audit", vendors, "--column", "name="}, 1, "Choose the vendor name column."},
-        {{"read", dir.path("missing.csv")}, 1, "Could not read " + dir.path("missing.csv") + ": No such file or directory."},
-        {{"read", dir.path("")}, 1, "Could not read " + dir.path("") + ": Is a directory."},
+        {{"read", empty}, 1, "corvanel: " + empty + ": The file is empty."},
+        {{"audit", noName}, 1,
+         "corvanel: Choose the vendor name column. Columns in vendors " + noName + ": city (City); use --column name=KEY."},
+        {{"audit", vendors, "--staff", empty}, 1, "corvanel: staff " + empty + ": The file is empty."},
+        {{"audit", empty, "--staff", vendors}, 1, "corvanel: vendors " + empty + ": The file is empty."},
+        {{"audit", vendors, "--column", "name="}, 1,
+         "corvanel: Choose the vendor name column. Columns in vendors " + vendors + ": name (Name), city (City); use --column name=KEY."},
+        {{"read", dir.path("missing.csv")}, 1, "corvanel: " + dir.path("missing.csv") + ": No such file or directory"},
+        {{"read", dir.path("")}, 1, "corvanel: " + dir.path("") + ": Is a directory"},
+        {{"audit", vendors, "--require", "name,tax,bank"}, 1, "corvanel: vendors " + vendors + ": required fields not mapped: tax, bank"},
     };
     for (const auto& c : cases) {
         Outcome o = run(c.args);

@@ -66,7 +66,7 @@ TEST(CliOutputs, AFailedAuditWritesNothing) {
     const std::string vendors = dir.file("v.csv", "City\nLeeds\n");
     Outcome o = run({"audit", vendors, "--csv", dir.path("out.csv"), "--report", dir.path("out.html")});
     EXPECT_EQ(o.code, 1);
-    EXPECT_EQ(lastLine(o.err), "Choose the vendor name column.");
+    EXPECT_TRUE(lastLine(o.err).starts_with("corvanel: Choose the vendor name column.")) << o.err;
     EXPECT_EQ(dir.entries(), 1u);
 }
 
@@ -80,7 +80,7 @@ TEST(CliOutputs, AnUnwritablePlaceFailsWithExitOne) {
         const std::string target = dir.path("missing-folder/out");
         Outcome o = run({"audit", "--sample", option, target});
         EXPECT_EQ(o.code, 1) << option;
-        EXPECT_TRUE(lastLine(o.err).starts_with("Could not write " + target + ": ")) << o.err;
+        EXPECT_TRUE(lastLine(o.err).starts_with("corvanel: Could not write " + target + ": ")) << o.err;
     }
     EXPECT_EQ(dir.entries(), 0u);
 }
@@ -117,7 +117,7 @@ TEST(CliOutputs, AWriteThatFailsMidwayLeavesTheExistingFileIntact) {
             o = run({"audit", "--sample", option, target});
         }
         EXPECT_EQ(o.code, 1) << option;
-        EXPECT_TRUE(lastLine(o.err).starts_with("Could not write " + target + ": write failed")) << o.err;
+        EXPECT_TRUE(lastLine(o.err).starts_with("corvanel: Could not write " + target + ": write failed")) << o.err;
         EXPECT_EQ(testing::readFile(target), old) << option;
     }
     EXPECT_EQ(dir.entries(), 2u);  // the temporary files were removed
@@ -166,7 +166,7 @@ TEST(CliOutputs, AFailedWriteToStandardOutputIsAnError) {
         std::ostream out(&broken);
         std::ostringstream err;
         EXPECT_EQ(cli::runCli(args, out, err), 1) << args.back();
-        EXPECT_EQ(lastLine(err.str()), "Could not write to standard output") << args.back();
+        EXPECT_EQ(lastLine(err.str()), "corvanel: Could not write to standard output") << args.back();
     }
 }
 

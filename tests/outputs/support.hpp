@@ -18,11 +18,5 @@ inline size_t occurrences(const std::string& text, const std::string& what) {
     return n;
 }
 
-inline std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 } // namespace corvanel::testing

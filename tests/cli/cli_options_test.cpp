@@ -1,0 +1,150 @@
+// The command line as a nightly job meets it: a mapping that cannot silently point at nothing,
+// one-line errors with a way out, outputs that cannot overwrite the inputs, completion scripts.
+#include "cli/cli_run.hpp"
+#include "temp_dir.hpp"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace corvanel::cli {
+namespace {
+
+using Outcome = testing::CliOutcome;
+using testing::lastLine;
+using testing::TempDir;
+constexpr auto run = testing::runCli;
+
+const char* kVendors = "Name,Kreditor,USt-IdNr,IBAN\nAcme GmbH,K1,DE1,X\nBeta AG,K2,DE1,Y\n";
+
+TEST(CliColumns, AColumnIsNamedByKeyOrExactHeaderElseTheRunStops) {
+    TempDir dir;
+    const std::string vendors = dir.file("v.csv", kVendors);
+    struct Case {
+        std::string assignment;
+        std::string mapped;  // the key chosen, or "" when the run must stop with a usage error
+    } cases[] = {
+        {"tax=ustidnr", "ustidnr"},   // the key
+        {"tax=USt-IdNr", "ustidnr"},  // the header text
+        {"name=Name", "name"},
+        {"tax=", ""},                  // unmapped on purpose: runs, tax empty
+        {"tax=tax_id", "!"},           // neither: usage error
+        {"name=name ", "!"},
+        {"name=NAME", "!"},            // case matters
+    };
+    for (const auto& c : cases) {
+        Outcome o = run({"audit", vendors, "--column", c.assignment, "--json", "-"});
+        if (c.mapped == "!") {
+            EXPECT_EQ(o.code, 2) << c.assignment;
+            EXPECT_NE(o.err.find("its columns are name (Name), kreditor (Kreditor), ustidnr (USt-IdNr), "
+                                 "iban (IBAN)"),
+                      std::string::npos)
+                << o.err;
+            EXPECT_TRUE(o.out.empty());
+            continue;
+        }
+        ASSERT_EQ(o.code, 0) << c.assignment << o.err;
+        const auto field = c.assignment.substr(0, c.assignment.find('='));
+        EXPECT_EQ(nlohmann::json::parse(o.out)["columnChoices"][field], c.mapped) << c.assignment;
+    }
+}
+
+TEST(CliColumns, TheEffectiveMappingIsToldUnlessQuiet) {
+    TempDir dir;
+    const std::string vendors = dir.file("v.csv", kVendors);
+    Outcome o = run({"audit", vendors, "--column", "id=Kreditor", "--json", "-"});
+    ASSERT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(o.err,
+              "name <- Name, id <- Kreditor, tax: not mapped, bank <- IBAN, address: not mapped, "
+              "phone: not mapped, email: not mapped\n");
+    Outcome quiet = run({"audit", vendors, "--quiet", "--json", "-"});
+    EXPECT_EQ(quiet.code, 0);
+    EXPECT_EQ(quiet.err, "");
+    Outcome required = run({"audit", vendors, "--quiet", "--require", "name,tax", "--column", "tax=USt-IdNr"});
+    EXPECT_EQ(required.code, 0) << required.err;
+    EXPECT_EQ(run({"audit", vendors, "--require", "colour"}).code, 2);
+}
+
+TEST(CliUsage, SlipsGetOneLineWithASuggestionAndTheUsage) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string firstLine;
+    } cases[] = {
+        {{"audit", "--sample", "--jsn", "x"}, "corvanel: unknown option --jsn (did you mean --json?)"},
+        {{"audti", "--sample"}, "corvanel: unknown command audti (did you mean audit?)"},
+        {{"-V"}, "corvanel: unknown option -V (did you mean --version?)"},
+        {{"audit", "--sample", "--colum", "name=x"}, "corvanel: unknown option --colum (did you mean --column?)"},
+        {{"read", "--xyzzy"}, "corvanel: unknown option --xyzzy"},
+        {{}, "corvanel: a command is required: read, audit or completion"},
+        {{"audit"}, "corvanel: audit needs VENDORS or --sample"},
+        {{"audit", "v.csv", "--sample"}, "corvanel: give VENDORS or --sample, not both"},
+    };
+    for (const auto& c : cases) {
+        Outcome o = run(c.args);
+        EXPECT_EQ(o.code, 2) << c.firstLine;
+        EXPECT_EQ(o.err.substr(0, o.err.find('\n')), c.firstLine);
+        EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 3) << o.err;  // no whole help
+        EXPECT_TRUE(lastLine(o.err).starts_with("See 'corvanel")) << o.err;
+    }
+}
+
+TEST(CliUsage, OutputsMayNotOverwriteInputsOrShareStandardOutput) {
+    TempDir dir;
+    const std::string vendors = dir.file("v.csv", kVendors);
+    std::filesystem::create_symlink("v.csv", dir.path("alias.csv"));
+    const std::vector<std::vector<std::string>> refused = {
+        {"audit", vendors, "--json", vendors},
+        {"audit", vendors, "--csv", dir.path("alias.csv")},
+        {"audit", "--sample", "--staff", vendors, "--report", vendors},
+        {"audit", "--sample", "--json", "-", "--csv", "-"},
+        {"read", vendors, "--json", vendors},
+    };
+    for (const auto& args : refused) {
+        Outcome o = run(args);
+        EXPECT_EQ(o.code, 2) << args[2] << " " << args.back();
+        EXPECT_TRUE(o.out.empty());
+    }
+    EXPECT_EQ(testing::readFile(vendors), kVendors);
+    EXPECT_EQ(dir.entries(), 2u);
+}
+
+TEST(CliRead, ShowsTheFirstRowsLinedUpUnderTheirHeaders) {
+    TempDir dir;
+    const std::string file = dir.file("v.csv", "Name,City\nÄrzte eG,Köln\nB,\"Long\nline\"\n");
+    Outcome o = run({"read", file});
+    ASSERT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(o.out,
+              "v.csv: 2 rows, 2 columns\n"
+              "Columns: name (Name), city (City)\n\n"
+              "Name      City\n"
+              "--------  ---------\n"
+              "Ärzte eG  Köln\n"
+              "B         Long line\n");
+}
+
+TEST(CliCompletion, ScriptsComeFromTheOptionsAndParse) {
+    for (const std::string shell : {"bash", "zsh"}) {
+        Outcome o = run({"completion", shell});
+        ASSERT_EQ(o.code, 0) << o.err;
+        for (const char* word : {"audit", "read", "--json", "--column", "--staff", "--no-progress", "--require"})
+            EXPECT_NE(o.out.find(word), std::string::npos) << shell << " " << word;
+        TempDir dir;
+        const std::string script = dir.file("c." + shell, o.out);
+        if (shell == "bash" || std::system("command -v zsh >/dev/null 2>&1") == 0)
+            EXPECT_EQ(std::system((shell + " -n " + script).c_str()), 0) << o.out;
+    }
+    // What bash offers after "corvanel audit --js".
+    TempDir dir;
+    const std::string script = dir.file("c.bash", run({"completion", "bash"}).out);
+    const std::string probe = dir.path("probe.sh");
+    std::ofstream(probe) << "source " << script << "\nCOMP_WORDS=(corvanel audit --js); COMP_CWORD=2; _corvanel\n"
+                         << "printf '%s\\n' \"${COMPREPLY[@]}\" > " << dir.path("offered") << "\n";
+    ASSERT_EQ(std::system(("bash " + probe).c_str()), 0);
+    EXPECT_EQ(testing::readFile(dir.path("offered")), "--json\n");
+    EXPECT_EQ(run({"completion", "fish"}).code, 2);
+}
+
+} // namespace
+} // namespace corvanel::cli
