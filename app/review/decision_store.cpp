@@ -1,0 +1,151 @@
+#include "review/decision_store.hpp"
+
+#include "review/sqlite_db.hpp"
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <optional>
+
+namespace corvanel::review {
+namespace {
+
+// Marks the file as ours ("CRVR"), so another program's database is never migrated into one.
+constexpr int64_t kApplicationId = 0x43525652;
+
+// Migration i brings a file from schema version i to i + 1. Append only; never edit a released step.
+constexpr const char* kMigrations[] = {
+    // 0 -> 1: current decisions and their history.
+    "CREATE TABLE decision ("
+    "  vendor TEXT NOT NULL, kind TEXT NOT NULL, subject TEXT NOT NULL, fingerprint TEXT NOT NULL,"
+    "  status INTEGER NOT NULL, note TEXT NOT NULL, user TEXT NOT NULL, time_ms INTEGER NOT NULL,"
+    "  PRIMARY KEY (vendor, kind, subject)) WITHOUT ROWID;"
+    "CREATE TABLE history ("
+    "  id INTEGER PRIMARY KEY, vendor TEXT NOT NULL, kind TEXT NOT NULL, subject TEXT NOT NULL,"
+    "  fingerprint TEXT NOT NULL, status INTEGER NOT NULL, note TEXT NOT NULL, user TEXT NOT NULL,"
+    "  time_ms INTEGER NOT NULL);",
+};
+static_assert(std::size(kMigrations) == DecisionStore::kSchemaVersion);
+
+std::string unusable(const std::string& path, const std::string& why) {
+    return "The review file " + path + " " + why + " Reviews are off; the file was left as it is.";
+}
+
+int64_t pragma(sql::Database& db, const char* name) {
+    sql::Statement s(db.handle(), std::string("PRAGMA ") + name);
+    return s.step() ? s.integer(0) : 0;
+}
+
+bool hasTables(sql::Database& db) {
+    sql::Statement s(db.handle(), "SELECT count(*) FROM sqlite_master");
+    return s.step() && s.integer(0) > 0;
+}
+
+Decision decisionFrom(const sql::Statement& s) {
+    Decision d;
+    d.key = {std::string(s.text(0)), std::string(s.text(1)), std::string(s.text(2))};
+    d.fingerprint = s.text(3);
+    const int64_t status = s.integer(4);
+    d.status = status == 1 ? Status::confirmed : status == 2 ? Status::notAnIssue : Status::open;
+    d.note = s.text(5);
+    d.user = s.text(6);
+    d.timeMs = s.integer(7);
+    return d;
+}
+
+} // namespace
+
+struct DecisionStore::Impl {
+    std::string path;
+    std::optional<sql::Database> db;
+};
+
+DecisionStore::DecisionStore(const std::string& path) : impl_(std::make_unique<Impl>()) {
+    impl_->path = path;
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const bool exists = fs::exists(path, ec);
+    if (!exists && fs::path(path).has_parent_path()) fs::create_directories(fs::path(path).parent_path(), ec);
+    try {
+        impl_->db.emplace(path, !exists);
+        sql::Database& db = *impl_->db;
+        // Reading the header is where a damaged or foreign file shows (SQLITE_NOTADB).
+        const int64_t version = pragma(db, "user_version");
+        const int64_t application = pragma(db, "application_id");
+        if (version > kSchemaVersion)
+            throw StoreError(unusable(path, "was written by a newer version of Corvanel."));
+        if (application != kApplicationId && (application != 0 || version != 0 || hasTables(db)))
+            throw StoreError(unusable(path, "is not a Corvanel review file."));
+        // Readers never wait for a writer, and a killed writer leaves the last commit intact.
+        db.exec("PRAGMA journal_mode = WAL");
+        if (version < kSchemaVersion) {
+            sql::Transaction t(db);
+            // Another instance may have migrated the file meanwhile: read the version again under the lock.
+            for (int64_t v = pragma(db, "user_version"); v < kSchemaVersion; ++v) db.exec(kMigrations[v]);
+            db.exec("PRAGMA application_id = " + std::to_string(kApplicationId));
+            db.exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
+            t.commit();
+        }
+        db.exec("PRAGMA synchronous = FULL");
+    } catch (const sql::Error& e) {
+        impl_->db.reset();
+        if (e.code() == SQLITE_NOTADB || e.code() == SQLITE_CORRUPT)
+            throw StoreError(unusable(path, "is damaged or not a review file."));
+        throw StoreError(unusable(path, std::string("cannot be opened (") + e.what() + ")."));
+    } catch (const StoreError&) {
+        impl_->db.reset();
+        throw;
+    }
+}
+
+DecisionStore::~DecisionStore() = default;
+
+std::vector<Decision> DecisionStore::decisions() const {
+    try {
+        std::vector<Decision> out;
+        sql::Statement s(impl_->db->handle(),
+                         "SELECT vendor, kind, subject, fingerprint, status, note, user, time_ms FROM decision");
+        while (s.step()) out.push_back(decisionFrom(s));
+        return out;
+    } catch (const sql::Error& e) {
+        throw StoreError("Could not read the review file " + impl_->path + ": " + e.what());
+    }
+}
+
+std::vector<Decision> DecisionStore::history() const {
+    try {
+        std::vector<Decision> out;
+        sql::Statement s(impl_->db->handle(),
+                         "SELECT vendor, kind, subject, fingerprint, status, note, user, time_ms FROM history ORDER BY id");
+        while (s.step()) out.push_back(decisionFrom(s));
+        return out;
+    } catch (const sql::Error& e) {
+        throw StoreError("Could not read the review file " + impl_->path + ": " + e.what());
+    }
+}
+
+void DecisionStore::record(const std::vector<Decision>& decisions) {
+    try {
+        sql::Database& db = *impl_->db;
+        sql::Transaction t(db);
+        sql::Statement current(db.handle(),
+                               "INSERT OR REPLACE INTO decision (vendor, kind, subject, fingerprint, status, note, user,"
+                               " time_ms) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+        sql::Statement past(db.handle(),
+                            "INSERT INTO history (vendor, kind, subject, fingerprint, status, note, user, time_ms)"
+                            " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+        for (const Decision& d : decisions) {
+            for (sql::Statement* s : {&current, &past}) {
+                s->bind(1, d.key.vendor).bind(2, d.key.kind).bind(3, d.key.subject).bind(4, d.fingerprint);
+                s->bind(5, static_cast<int64_t>(d.status)).bind(6, d.note).bind(7, d.user).bind(8, d.timeMs);
+                s->step();
+                s->reset();
+            }
+        }
+        t.commit();
+    } catch (const sql::Error& e) {
+        throw StoreError("Could not save the review decision in " + impl_->path + ": " + e.what());
+    }
+}
+
+} // namespace corvanel::review

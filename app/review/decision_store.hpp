@@ -1,0 +1,48 @@
+// The review decisions of one analyst team, in one SQLite file: the current decision of each issue
+// and every change ever made (an audit trail).
+#pragma once
+#include "review/decision.hpp"
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace corvanel::review {
+
+// A store that cannot be used; what() is the sentence the user reads. The file is left untouched.
+class StoreError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Safe for several processes at once (SQLite's locking in WAL mode; a writer waits up to 10 s for
+// another). Each record() is one transaction: a process killed midway loses at most that call.
+// Not shared between threads.
+class DecisionStore {
+public:
+    // Opens the file, or creates it (and its folder) when it does not exist, bringing an older
+    // schema up to date. Throws StoreError for a file that is damaged, not a review file, written by
+    // a newer version, or cannot be opened; such a file is never written to.
+    explicit DecisionStore(const std::string& path);
+    ~DecisionStore();
+    DecisionStore(const DecisionStore&) = delete;
+    DecisionStore& operator=(const DecisionStore&) = delete;
+
+    // The current decision of every issue that has one, in no particular order.
+    std::vector<Decision> decisions() const;
+    // Stores the decisions (replacing earlier ones of the same issues) and appends each to the history,
+    // all or nothing. Throws StoreError when the file cannot be written.
+    void record(const std::vector<Decision>& decisions);
+    // Every recorded change, oldest first.
+    std::vector<Decision> history() const;
+
+    // The schema this program writes; a file with a higher one is refused.
+    static constexpr int kSchemaVersion = 1;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace corvanel::review
