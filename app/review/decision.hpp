@@ -36,7 +36,7 @@ struct IssueKey {
 
 struct Decision {
     IssueKey key;
-    std::string fingerprint;
+    uint64_t fingerprint = 0;
     Status status = Status::open;
     std::string note;
     std::string user;     // the operating-system user who decided

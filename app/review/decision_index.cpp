@@ -1,52 +1,58 @@
 #include "review/decision_index.hpp"
 
+#include <algorithm>
 #include <cstdint>
+#include <string>
 
 namespace corvanel::review {
 namespace {
 
-// The parts of a key, separated by a unit separator, which no part of a key contains in practice;
-// the lengths in front make the joining unambiguous anyway.
-std::string joinedKey(const IssueKey& key) {
-    std::string out;
-    for (const std::string* part : {&key.vendor, &key.kind, &key.subject}) {
-        out += std::to_string(part->size());
-        out += '\x1f';
-        out += *part;
+struct Fnv {
+    uint64_t h = 0xcbf29ce484222325ull;
+    void byte(unsigned char c) {
+        h ^= c;
+        h *= 0x100000001b3ull;
     }
-    return out;
+    // Each part is preceded by its length, so parts are not confused by where they are cut.
+    void part(std::string_view text) {
+        for (char c : std::to_string(text.size())) byte(static_cast<unsigned char>(c));
+        byte(0x1f);
+        for (char c : text) byte(static_cast<unsigned char>(c));
+    }
+};
+
+uint64_t hashOf(const IssueKey& key) {
+    Fnv f;
+    f.part(key.vendor);
+    f.part(key.kind);
+    f.part(key.subject);
+    return f.h;
 }
 
 } // namespace
 
-std::string fingerprintOf(std::initializer_list<std::string_view> facts) {
-    uint64_t h = 0xcbf29ce484222325ull;
-    auto mix = [&h](unsigned char c) {
-        h ^= c;
-        h *= 0x100000001b3ull;
-    };
-    for (std::string_view fact : facts) {
-        for (char c : std::to_string(fact.size())) mix(static_cast<unsigned char>(c));
-        mix(0x1f);
-        for (char c : fact) mix(static_cast<unsigned char>(c));
-    }
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out(16, '0');
-    for (int i = 15; i >= 0; --i, h >>= 4) out[static_cast<size_t>(i)] = kHex[h & 0xF];
-    return out;
+uint64_t fingerprintOf(std::initializer_list<std::string_view> facts) {
+    Fnv f;
+    for (std::string_view fact : facts) f.part(fact);
+    return f.h;
 }
 
 DecisionIndex::DecisionIndex(std::vector<Decision> decisions) : decisions_(std::move(decisions)) {
-    byKey_.reserve(decisions_.size());
-    for (size_t i = 0; i < decisions_.size(); ++i) byKey_[joinedKey(decisions_[i].key)] = i;
+    byHash_.reserve(decisions_.size());
+    for (size_t i = 0; i < decisions_.size(); ++i) byHash_.emplace_back(hashOf(decisions_[i].key), static_cast<uint32_t>(i));
+    std::sort(byHash_.begin(), byHash_.end());
 }
 
-Applied DecisionIndex::apply(const IssueKey& key, std::string_view fingerprint) const {
-    const auto it = byKey_.find(joinedKey(key));
-    if (it == byKey_.end()) return {};
-    const Decision& d = decisions_[it->second];
-    if (d.fingerprint != fingerprint) return {Status::open, true, &d};
-    return {d.status, false, &d};
+Applied DecisionIndex::apply(const IssueKey& key, uint64_t fingerprint) const {
+    const uint64_t h = hashOf(key);
+    for (auto it = std::lower_bound(byHash_.begin(), byHash_.end(), std::pair<uint64_t, uint32_t>{h, 0});
+         it != byHash_.end() && it->first == h; ++it) {
+        const Decision& d = decisions_[it->second];
+        if (!(d.key == key)) continue;
+        if (d.fingerprint != fingerprint) return {Status::open, true, &d};
+        return {d.status, false, &d};
+    }
+    return {};
 }
 
 } // namespace corvanel::review

@@ -5,14 +5,14 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <cstdint>
 #include <vector>
 
 namespace corvanel::review {
 
-// A short stable text summarising an issue's facts (FNV-1a 64 over the parts, in hex): the same
-// facts give the same fingerprint in every run and every version.
-std::string fingerprintOf(std::initializer_list<std::string_view> facts);
+// A stable number summarising an issue's facts (FNV-1a 64 over the parts, each preceded by its
+// length): the same facts give the same fingerprint in every run and every version.
+uint64_t fingerprintOf(std::initializer_list<std::string_view> facts);
 
 struct Applied {
     Status status = Status::open;
@@ -29,13 +29,14 @@ public:
 
     // The status in force for an issue: the decided one while the fingerprint matches; open and
     // changedSinceReview when it differs; open when there is no decision.
-    Applied apply(const IssueKey& key, std::string_view fingerprint) const;
+    Applied apply(const IssueKey& key, uint64_t fingerprint) const;
     size_t size() const { return decisions_.size(); }
     const std::vector<Decision>& decisions() const { return decisions_; }
 
 private:
     std::vector<Decision> decisions_;
-    std::unordered_map<std::string, size_t> byKey_;
+    // (hash of the key, position in decisions_), sorted: no per-lookup allocation, no node per entry.
+    std::vector<std::pair<uint64_t, uint32_t>> byHash_;
 };
 
 } // namespace corvanel::review

@@ -17,12 +17,12 @@ constexpr int64_t kApplicationId = 0x43525652;
 constexpr const char* kMigrations[] = {
     // 0 -> 1: current decisions and their history.
     "CREATE TABLE decision ("
-    "  vendor TEXT NOT NULL, kind TEXT NOT NULL, subject TEXT NOT NULL, fingerprint TEXT NOT NULL,"
+    "  vendor TEXT NOT NULL, kind TEXT NOT NULL, subject TEXT NOT NULL, fingerprint INTEGER NOT NULL,"
     "  status INTEGER NOT NULL, note TEXT NOT NULL, user TEXT NOT NULL, time_ms INTEGER NOT NULL,"
     "  PRIMARY KEY (vendor, kind, subject)) WITHOUT ROWID;"
     "CREATE TABLE history ("
     "  id INTEGER PRIMARY KEY, vendor TEXT NOT NULL, kind TEXT NOT NULL, subject TEXT NOT NULL,"
-    "  fingerprint TEXT NOT NULL, status INTEGER NOT NULL, note TEXT NOT NULL, user TEXT NOT NULL,"
+    "  fingerprint INTEGER NOT NULL, status INTEGER NOT NULL, note TEXT NOT NULL, user TEXT NOT NULL,"
     "  time_ms INTEGER NOT NULL);",
 };
 static_assert(std::size(kMigrations) == DecisionStore::kSchemaVersion);
@@ -44,7 +44,7 @@ bool hasTables(sql::Database& db) {
 Decision decisionFrom(const sql::Statement& s) {
     Decision d;
     d.key = {std::string(s.text(0)), std::string(s.text(1)), std::string(s.text(2))};
-    d.fingerprint = s.text(3);
+    d.fingerprint = static_cast<uint64_t>(s.integer(3));
     const int64_t status = s.integer(4);
     d.status = status == 1 ? Status::confirmed : status == 2 ? Status::notAnIssue : Status::open;
     d.note = s.text(5);
@@ -87,6 +87,8 @@ DecisionStore::DecisionStore(const std::string& path) : impl_(std::make_unique<I
             t.commit();
         }
         db.exec("PRAGMA synchronous = FULL");
+        // Reading 200,000 decisions straight from the mapped file instead of through the page cache.
+        db.exec("PRAGMA mmap_size = 268435456");
     } catch (const sql::Error& e) {
         impl_->db.reset();
         if (e.code() == SQLITE_NOTADB || e.code() == SQLITE_CORRUPT)
@@ -103,6 +105,8 @@ DecisionStore::~DecisionStore() = default;
 std::vector<Decision> DecisionStore::decisions() const {
     try {
         std::vector<Decision> out;
+        sql::Statement count(impl_->db->handle(), "SELECT count(*) FROM decision");
+        if (count.step()) out.reserve(static_cast<size_t>(count.integer(0)));
         sql::Statement s(impl_->db->handle(),
                          "SELECT vendor, kind, subject, fingerprint, status, note, user, time_ms FROM decision");
         while (s.step()) out.push_back(decisionFrom(s));
@@ -136,7 +140,7 @@ void DecisionStore::record(const std::vector<Decision>& decisions) {
                             " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
         for (const Decision& d : decisions) {
             for (sql::Statement* s : {&current, &past}) {
-                s->bind(1, d.key.vendor).bind(2, d.key.kind).bind(3, d.key.subject).bind(4, d.fingerprint);
+                s->bind(1, d.key.vendor).bind(2, d.key.kind).bind(3, d.key.subject).bind(4, static_cast<int64_t>(d.fingerprint));
                 s->bind(5, static_cast<int64_t>(d.status)).bind(6, d.note).bind(7, d.user).bind(8, d.timeMs);
                 s->step();
                 s->reset();

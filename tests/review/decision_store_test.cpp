@@ -43,7 +43,7 @@ TEST(DecisionStore, KeepsTheLatestDecisionAndEveryChange) {
 }
 
 TEST(DecisionIndex, AppliesADecisionOnlyWhileItsFactsHold) {
-    const std::string fp = fingerprintOf({"tax", "DE1"});
+    const uint64_t fp = fingerprintOf({"tax", "DE1"});
     DecisionIndex index({decision("V-1", Status::notAnIssue)});
     const Applied same = index.apply({"V-1", "shared-tax", ""}, fp);
     EXPECT_EQ(same.status, Status::notAnIssue);
@@ -57,7 +57,7 @@ TEST(DecisionIndex, AppliesADecisionOnlyWhileItsFactsHold) {
     // Parts are not confused by where they are cut.
     EXPECT_NE(fingerprintOf({"ab", "c"}), fingerprintOf({"a", "bc"}));
     // Stored fingerprints must keep matching in later versions: the function may never change.
-    EXPECT_EQ(fp, "23b65caca169714c");
+    EXPECT_EQ(fp, 0x23b65caca169714cull);
 }
 
 // Writes a SQLite file with the given header values and one table, as another program might.
