@@ -8,6 +8,7 @@
 #include "output_file.hpp"
 #include "outputs/outputs.hpp"
 #include "progress_line.hpp"
+#include "reviews_command.hpp"
 #include "table_print.hpp"
 #include "usage.hpp"
 #include "workspace/workspace_api.hpp"
@@ -194,6 +195,20 @@ int commandAudit(const AuditOptions& options, std::ostream& out, std::ostream& e
     return 0;
 }
 
+int commandReviews(const std::string& path, const std::string& csvOut, std::ostream& out) {
+    checkPaths("reviews", {{"--csv", csvOut}}, {path});
+    // Exporting must never create an empty review file where the user mistyped a name.
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) throw UserFailure{"reviews " + path + ": No such file or directory"};
+    try {
+        const review::DecisionStore store(path);
+        writeOutput(csvOut, outputs::csvFromTable(reviewHistoryTable(store)), out);
+    } catch (const review::StoreError& e) {
+        throw UserFailure{e.what()};
+    }
+    return 0;
+}
+
 // Unknown commands and options, told with a suggestion before the parser sees them (its own
 // messages for these are misleading: "A subcommand is required" for "audti").
 void checkWords(const CLI::App& app, const std::vector<std::string>& args) {
@@ -203,7 +218,7 @@ void checkWords(const CLI::App& app, const std::vector<std::string>& args) {
         const auto near = nearMiss(word, candidates);
         return near ? " (did you mean " + *near + "?)" : std::string();
     };
-    if (args.empty()) throw UsageError{"a command is required: read, audit or completion", ""};
+    if (args.empty()) throw UsageError{"a command is required: read, audit, reviews or completion", ""};
     const std::string& first = args[0];
     if (first.starts_with("-")) {
         const std::vector<std::string> top = {"--help", "-h", "--version"};
@@ -272,6 +287,13 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     audit->add_flag("--quiet", options.quiet, "Print nothing on standard error but errors (no mapping, no progress)");
     audit->add_flag("--no-progress", options.noProgress, "Do not show the progress line");
 
+    std::string reviewsPath, reviewsCsv;
+    auto* reviews = app.add_subcommand("reviews", "Export the decisions of a review file and their history");
+    reviews->add_option("FILE", reviewsPath, "Review file")->required();
+    reviews->add_option("--csv", reviewsCsv, "Write every decision and change as CSV to OUT (\"-\" for standard output)")
+        ->option_text("OUT")
+        ->required();
+
     std::string shell;
     auto* completion = app.add_subcommand("completion", "Print the shell completion script for bash or zsh");
     completion->add_option("SHELL", shell, "bash or zsh")->required()->check(CLI::IsMember({"bash", "zsh"}));
@@ -282,7 +304,8 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return 2;
     };
     auto commandOf = [&]() -> std::string {
-        if (!args.empty() && (args[0] == "read" || args[0] == "audit" || args[0] == "completion")) return args[0];
+        if (!args.empty() && (args[0] == "read" || args[0] == "audit" || args[0] == "reviews" || args[0] == "completion"))
+            return args[0];
         return "";
     };
 
@@ -308,6 +331,7 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
 
     try {
         if (*read) return commandRead(readOptions, out);
+        if (*reviews) return commandReviews(reviewsPath, reviewsCsv, out);
         if (*completion) {
             out << completionScript(app, shell);
             checkStandardOutput(out);

@@ -62,7 +62,9 @@ std::string usageLine(std::string_view command) {
     if (command == "audit")
         return "Usage: corvanel audit (VENDORS | --sample) [--staff FILE] [--column FIELD=KEY]... "
                "[--require FIELD,...] [--json OUT] [--csv OUT] [--report OUT] [--quiet] [--no-progress]";
-    return "Usage: corvanel (read | audit | completion) ... | --help | --version";
+    if (command == "reviews") return "Usage: corvanel reviews FILE --csv OUT";
+    if (command == "completion") return "Usage: corvanel completion (bash | zsh)";
+    return "Usage: corvanel (read | audit | reviews | completion) ... | --help | --version";
 }
 
 std::string usageErrorText(const UsageError& error) {

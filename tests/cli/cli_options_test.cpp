@@ -1,6 +1,7 @@
 // The command line as a nightly job meets it: a mapping that cannot silently point at nothing,
 // one-line errors with a way out, outputs that cannot overwrite the inputs, completion scripts.
 #include "cli/cli_run.hpp"
+#include "review/decision_store.hpp"
 #include "temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -77,7 +78,7 @@ TEST(CliUsage, SlipsGetOneLineWithASuggestionAndTheUsage) {
         {{"-V"}, "corvanel: unknown option -V (did you mean --version?)"},
         {{"audit", "--sample", "--colum", "name=x"}, "corvanel: unknown option --colum (did you mean --column?)"},
         {{"read", "--xyzzy"}, "corvanel: unknown option --xyzzy"},
-        {{}, "corvanel: a command is required: read, audit or completion"},
+        {{}, "corvanel: a command is required: read, audit, reviews or completion"},
         {{"audit"}, "corvanel: audit needs VENDORS or --sample"},
         {{"audit", "v.csv", "--sample"}, "corvanel: give VENDORS or --sample, not both"},
     };
@@ -144,6 +145,27 @@ TEST(CliCompletion, ScriptsComeFromTheOptionsAndParse) {
     ASSERT_EQ(std::system(("bash " + probe).c_str()), 0);
     EXPECT_EQ(testing::readFile(dir.path("offered")), "--json\n");
     EXPECT_EQ(run({"completion", "fish"}).code, 2);
+}
+
+TEST(CliReviews, ExportsEveryChangeMarkingTheOneInForce) {
+    TempDir dir;
+    const std::string path = dir.path("reviews.sqlite");
+    {
+        review::DecisionStore store(path);
+        store.record({{{"V-1", "shared-tax", ""}, 7, review::Status::confirmed, "same owner, \"ACME\"", "ana", 0}});
+        store.record({{{"V-1", "shared-tax", ""}, 7, review::Status::notAnIssue, "=group company", "ben", 86'400'000}});
+    }
+    Outcome o = run({"reviews", path, "--csv", "-"});
+    ASSERT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(o.out,
+              "Vendor,Issue,Subject,Status,Note,Reviewer,Time,In force\r\n"
+              "V-1,shared-tax,,confirmed,\"same owner, \"\"ACME\"\"\",ana,1970-01-01T00:00:00Z,\r\n"
+              "V-1,shared-tax,,not an issue,'=group company,ben,1970-01-02T00:00:00Z,yes\r\n");
+    // A mistyped name is an error, and no empty review file appears in its place.
+    Outcome missing = run({"reviews", dir.path("typo.sqlite"), "--csv", "-"});
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_EQ(lastLine(missing.err), "corvanel: reviews " + dir.path("typo.sqlite") + ": No such file or directory");
+    EXPECT_FALSE(std::filesystem::exists(dir.path("typo.sqlite")));
 }
 
 } // namespace

@@ -1,0 +1,12 @@
+// `corvanel reviews FILE --csv OUT`: the decisions of a review file and their whole history as CSV.
+#pragma once
+#include "records/audit_result.hpp"
+#include "review/decision_store.hpp"
+
+namespace corvanel::cli {
+
+// Every recorded change, oldest first, as a table: Vendor, Issue, Subject, Status, Note, Reviewer,
+// Time (UTC, ISO 8601), In force ("yes" on the change that is the issue's current decision).
+IssueTable reviewHistoryTable(const review::DecisionStore& store);
+
+} // namespace corvanel::cli
