@@ -254,7 +254,7 @@ struct SimilarGroups {
 // lowest-numbered groups once more than `linkBudget` have been found. Not thread-safe.
 class MatchCollector {
 public:
-    MatchCollector(Grouping g, size_t linkBudget)
+    MatchCollector(Grouping g, size_t linkBudget, const RowMarks& marked)
         : g_(std::move(g)), budget_(std::max<size_t>(linkBudget, 1)), shrinkAt_(2 * budget_) {
         const size_t groups = g_.count();
         partners_.resize(groups);
@@ -266,11 +266,21 @@ public:
             std::copy_n(g_.members.begin() + g_.memberStart[k], n, nearest_.begin() + k * kNearestPartners);
             nearestCount_[k] = static_cast<uint8_t>(n);
         }
+        if (!marked.empty()) {
+            markedIn_.assign(groups, 0);
+            for (uint32_t k = 0; k < groups; ++k)
+                for (uint32_t x = g_.memberStart[k]; x < g_.memberStart[k + 1]; ++x) markedIn_[k] += marked[g_.members[x]];
+            markedPartners_ = markedIn_;
+        }
     }
 
     void add(const SimilarGroups& s) {
         partners_[s.a] += groupSize(s.b);
         partners_[s.b] += groupSize(s.a);
+        if (!markedIn_.empty()) {
+            markedPartners_[s.a] += markedIn_[s.b];
+            markedPartners_[s.b] += markedIn_[s.a];
+        }
         offer(s.a, s.b);
         offer(s.b, s.a);
         if (std::min(s.a, s.b) > cutoff_) return;
@@ -285,6 +295,7 @@ public:
         m.members = std::move(g_.members);
         const size_t groups = m.groupCount();
         m.partners = std::move(partners_);
+        m.markedPartners = std::move(markedPartners_);
         m.nearestStart.assign(groups + 1, 0);
         for (uint32_t k = 0; k < groups; ++k) {
             if (m.partners[k] > 0)
@@ -353,6 +364,7 @@ private:
     std::vector<uint32_t> nearest_;  // kNearestPartners per group, ascending
     std::vector<uint8_t> nearestCount_;
     std::vector<SimilarGroups> links_;
+    std::vector<uint32_t> markedIn_, markedPartners_;  // per group; empty without marks
     uint32_t cutoff_ = UINT32_MAX;  // links of groups above this one are no longer kept
 };
 
@@ -841,20 +853,20 @@ std::vector<LookalikePair> lookalikePairsAllPairs(const std::vector<std::string>
     return out;
 }
 
-NameMatches matchNames(const std::vector<std::string>& nameKeys, const ProgressFn& progress) {
-    return matchNamesWith(nameKeys, progress, JoinSettings{});
+NameMatches matchNames(const std::vector<std::string>& nameKeys, const ProgressFn& progress, const RowMarks& marked) {
+    return matchNamesWith(nameKeys, progress, JoinSettings{}, marked);
 }
 
 NameMatches matchNamesWith(const std::vector<std::string>& nameKeys, const ProgressFn& progress,
-                           const JoinSettings& settings) {
-    MatchCollector collector(groupRows(nameKeys), settings.linkBudget);
+                           const JoinSettings& settings, const RowMarks& marked) {
+    MatchCollector collector(groupRows(nameKeys), settings.linkBudget, marked);
     // The join reads the grouping while the collector owns it; both live until the join ends.
     joinGroups(collector.grouping(), collector, progress, settings);
     return std::move(collector).finish();
 }
 
-NameMatches matchNamesAllPairs(const std::vector<std::string>& nameKeys, const ProgressFn&) {
-    MatchCollector collector(groupRows(nameKeys), SIZE_MAX / 4);
+NameMatches matchNamesAllPairs(const std::vector<std::string>& nameKeys, const ProgressFn&, const RowMarks& marked) {
+    MatchCollector collector(groupRows(nameKeys), SIZE_MAX / 4, marked);
     const Grouping& g = collector.grouping();
     for (const auto& p : lookalikePairsAllPairs(nameKeys)) {
         const uint32_t a = g.groupOf[p.i], b = g.groupOf[p.j];

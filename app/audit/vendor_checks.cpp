@@ -124,7 +124,10 @@ void addSharedIdentifierIssues(RunState& state, SharedFields& fields) {
         const std::string lead = std::string("Shares ") + field.label + " with ";
         for (size_t g = 0; g < field.groups.size(); ++g) {
             const auto group = field.groups.group(g);
-            for (uint32_t r : group) state.addIssue(r, lead + joined(group, state, ", ", kMaxNamedVendors, r));
+            const auto risky = std::count_if(group.begin(), group.end(), [&](uint32_t r) { return state.labelHighRisk(r); });
+            for (uint32_t r : group)
+                state.addIssue(r, lead + joined(group, state, ", ", kMaxNamedVendors, r),
+                               risky > (state.labelHighRisk(r) ? 1 : 0));
             state.findings.push_back({strong ? Severity::high : Severity::medium,
                                       std::to_string(group.size()) + " vendors share one " + field.label,
                                       joined(group, state, kMiddleDot, kMaxNamedVendors + 1), std::nullopt});
@@ -139,7 +142,7 @@ NameMatches matchVendorNames(const RunState& state, const ProgressFn& progress, 
     std::vector<std::string> keys(state.vendors.rowCount());
     if (c >= 0)
         for (size_t r = 0; r < keys.size(); ++r) keys[r] = nameKey(state.vendors.cell(r, c));
-    return matcher(keys, progress);
+    return matcher(keys, progress, state.highRiskLabels);
 }
 
 // The look-alike pairs, in the order of comparing every pair (i ascending, then j), but built from the
@@ -171,15 +174,22 @@ void addLookalikeIssues(RunState& state, const NameMatches& m) {
     });
     for (const auto& a : appearances) {
         const uint32_t g = m.groupOf[a.row];
-        size_t named = 0;
+        size_t named = 0, namedHighRisk = 0;
         for (uint32_t k = firstStart[g]; k < firstStart[g + 1] && named < kMaxLookalikeIssuesPerRow; ++k) {
             if (first[k] == a.row) continue;
-            state.addIssue(a.row, "Name looks like " + state.labelInText(first[k]));
+            const bool highRisk = state.labelHighRisk(first[k]);
+            state.addIssue(a.row, "Name looks like " + state.labelInText(first[k]), highRisk);
             ++named;
+            namedHighRisk += highRisk;
         }
-        if (partners[g] > named)
-            state.addIssue(a.row, "Name looks like " + groupedNumber(partners[g] - named) +
-                                      (partners[g] - named == 1 ? " more vendor" : " more vendors"));
+        if (partners[g] > named) {
+            // The look-alikes counted here are one issue each.
+            const uint64_t more = partners[g] - named;
+            const bool hiddenHighRisk =
+                !m.markedPartners.empty() && m.markedPartners[g] > namedHighRisk + (state.labelHighRisk(a.row) ? 1 : 0);
+            state.addIssue(a.row, "Name looks like " + groupedNumber(more) + (more == 1 ? " more vendor" : " more vendors"),
+                           hiddenHighRisk, static_cast<uint32_t>(more));
+        }
     }
 
     // One finding per pair in pair order, up to kMaxLookalikeFindings; the rest are counted.
@@ -311,6 +321,10 @@ AuditResult analyzeVendorsWith(const TableMap& tables, const ColumnChoices& choi
                     [](const std::string& l) { return l.size() > kMaxLabelBytesInText; })) {
         state.shortLabels.reserve(state.labels.size());
         for (const auto& l : state.labels) state.shortLabels.push_back(cutToFit(l, kMaxLabelBytesInText));
+    }
+    if (std::any_of(state.labels.begin(), state.labels.end(), mentionsHighRisk)) {
+        state.highRiskLabels.reserve(state.labels.size());
+        for (const auto& l : state.labels) state.highRiskLabels.push_back(mentionsHighRisk(l));
     }
 
     // The identifier columns are grouped on another thread while the names are compared; the texts
