@@ -59,15 +59,7 @@ std::string joined(std::span<const uint32_t> rows, const RunState& state, std::s
 
 // Rows whose keys (of at least 4 bytes) are equal, as groups of two or more rows in the order of
 // their first row.
-struct EqualKeyGroups {
-    std::vector<uint32_t> start;  // rows of group g: rows[start[g], start[g + 1]), ascending
-    std::vector<uint32_t> rows;
-
-    size_t size() const { return start.empty() ? 0 : start.size() - 1; }
-    std::span<const uint32_t> group(size_t g) const { return {rows.data() + start[g], rows.data() + start[g + 1]}; }
-};
-
-EqualKeyGroups groupEqualKeys(const intake::DataTable& table, ptrdiff_t column, bool address) {
+RowGroups groupIdentifiers(const intake::DataTable& table, ptrdiff_t column, bool address) {
     const auto n = static_cast<uint32_t>(table.rowCount());
     KeyColumn keys(n);
     for (uint32_t r = 0; r < n; ++r) {
@@ -75,30 +67,15 @@ EqualKeyGroups groupEqualKeys(const intake::DataTable& table, ptrdiff_t column, 
         if (key.size() >= 4) keys.append(key);
         keys.endRow();
     }
-    const std::vector<uint32_t> firstOf = firstRowOfEqualKey(keys);
-    std::vector<uint32_t> count(n, 0);
-    for (uint32_t r = 0; r < n; ++r)
-        if (firstOf[r] != kNoRow) ++count[firstOf[r]];
-
-    EqualKeyGroups groups;
-    std::vector<uint32_t> groupOfFirst(n, kNoRow);
-    groups.start.push_back(0);
-    for (uint32_t r = 0; r < n; ++r)
-        if (firstOf[r] == r && count[r] >= 2) {
-            groupOfFirst[r] = static_cast<uint32_t>(groups.start.size() - 1);
-            groups.start.push_back(groups.start.back() + count[r]);
-        }
-    groups.rows.resize(groups.start.back());
-    std::vector<uint32_t> fill(groups.start.begin(), groups.start.end() - 1);
-    for (uint32_t r = 0; r < n; ++r)
-        if (firstOf[r] != kNoRow && groupOfFirst[firstOf[r]] != kNoRow) groups.rows[fill[groupOfFirst[firstOf[r]]]++] = r;
+    RowGroups groups = groupEqualKeys(keys, 2);
+    std::vector<uint32_t>().swap(groups.groupOf);  // only the groups are read
     return groups;
 }
 
 struct SharedField {
     const char* key;
     const char* label;
-    EqualKeyGroups groups;
+    RowGroups groups;
 };
 using SharedFields = std::array<SharedField, 5>;
 
@@ -113,7 +90,7 @@ SharedFields groupSharedIdentifiers(const RunState& state) {
         if (column.empty()) continue;
         const ptrdiff_t c = state.vendors.columnIndex(column);
         if (c < 0) continue;  // a missing column reads as "" everywhere: nothing can group
-        field.groups = groupEqualKeys(state.vendors, c, column == addressColumn);
+        field.groups = groupIdentifiers(state.vendors, c, column == addressColumn);
     }
     return fields;
 }
