@@ -46,13 +46,16 @@ if "$PY" -c "import xlsxwriter" 2>/dev/null; then
   done
 fi
 
+# The timed commands write their outputs here (standard output included), removed at exit.
+OUT="$(mktemp -d)"
+trap 'rm -rf "$OUT"' EXIT
+
 # measure LABEL COMMAND...: RUNS runs; prints the median wall time, CPU time and peak RSS.
 measure() {
   local label="$1"; shift
   local walls=() cpus=() rss=()
   for ((k = 0; k < RUNS; k++)); do
-    local out
-    /usr/bin/time -o "$DATA/.time" -f "%e %U %S %M" "$@" >/dev/null 2>&1 || true
+    /usr/bin/time -o "$DATA/.time" -f "%e %U %S %M" "$@" >"$OUT/output" 2>&1 || true
     read -r wall user sys kb <"$DATA/.time"
     walls+=("$wall"); cpus+=("$(echo "$user + $sys" | bc)"); rss+=("$kb")
   done

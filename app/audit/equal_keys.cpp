@@ -23,4 +23,31 @@ std::vector<uint32_t> firstRowOfEqualKey(const KeyColumn& keys) {
     return first;
 }
 
+RowGroups groupEqualKeys(const KeyColumn& keys, uint32_t minRows) {
+    const auto n = static_cast<uint32_t>(keys.rows());
+    const std::vector<uint32_t> firstOf = firstRowOfEqualKey(keys);
+    std::vector<uint32_t> count(n, 0);  // per first row
+    for (uint32_t r = 0; r < n; ++r)
+        if (firstOf[r] != kNoRow) ++count[firstOf[r]];
+
+    RowGroups groups;
+    groups.groupOf.assign(n, kNoRow);
+    groups.start.push_back(0);
+    for (uint32_t r = 0; r < n; ++r) {
+        if (firstOf[r] == kNoRow) continue;
+        if (firstOf[r] == r) {
+            if (count[r] < minRows) continue;
+            groups.groupOf[r] = static_cast<uint32_t>(groups.start.size() - 1);
+            groups.start.push_back(groups.start.back() + count[r]);
+        } else {
+            groups.groupOf[r] = groups.groupOf[firstOf[r]];
+        }
+    }
+    groups.rows.resize(groups.start.back());
+    std::vector<uint32_t> fill(groups.start.begin(), groups.start.end() - 1);
+    for (uint32_t r = 0; r < n; ++r)
+        if (groups.groupOf[r] != kNoRow) groups.rows[fill[groups.groupOf[r]]++] = r;
+    return groups;
+}
+
 } // namespace corvanel::audit

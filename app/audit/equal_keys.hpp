@@ -2,6 +2,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,5 +35,19 @@ private:
 
 // For every row, the first row with an equal non-empty key (itself for the first), or kNoRow.
 std::vector<uint32_t> firstRowOfEqualKey(const KeyColumn& keys);
+
+// Rows with equal non-empty keys, as groups numbered in the order of their first row.
+struct RowGroups {
+    std::vector<uint32_t> groupOf;  // per row; kNoRow for an empty key or a group left out
+    std::vector<uint32_t> start;    // rows of group g: rows[start[g], start[g + 1]), ascending
+    std::vector<uint32_t> rows;
+
+    size_t size() const { return start.empty() ? 0 : start.size() - 1; }
+    uint32_t sizeOf(size_t g) const { return start[g + 1] - start[g]; }
+    std::span<const uint32_t> group(size_t g) const { return {rows.data() + start[g], rows.data() + start[g + 1]}; }
+};
+
+// The groups of at least `minRows` rows; smaller ones are left out.
+RowGroups groupEqualKeys(const KeyColumn& keys, uint32_t minRows = 1);
 
 } // namespace corvanel::audit

@@ -62,6 +62,9 @@ struct NameMatches {
     std::vector<uint32_t> nearest;      //   the kNearestPartners smallest rows of it and its linked groups
     std::vector<uint32_t> linkStart;    // similar groups of g: links[linkStart[g], linkStart[g + 1]), by group
     std::vector<Link> links;
+    // Per group, when the caller marked rows: the marked rows among its own members and those of its
+    // linked groups (a row's marked partners are this less itself). Exact like the partner counts.
+    std::vector<uint32_t> markedPartners;
     // Groups up to this one have all their links (kNoGroup: every group). Every row before the first
     // row of the next group has all its pairs, and those are at least kMaxLookalikeFindings.
     uint32_t linksCompleteThrough = kNoGroup;
@@ -71,10 +74,14 @@ struct NameMatches {
     bool linksComplete(uint32_t g) const { return linksCompleteThrough == kNoGroup || g <= linksCompleteThrough; }
 };
 
+// Rows the caller wants counted among each group's partners: empty, or one flag per name key.
+using RowMarks = std::vector<bool>;
+
 // Groups numbered by their first row. Finds the similar groups with a partition (pigeonhole) filter
 // and verifies candidates with a bounded bit-parallel edit distance, on all cores; the outcome equals
 // comparing every pair. Reports progress as "Comparing vendor names".
-NameMatches matchNames(const std::vector<std::string>& nameKeys, const ProgressFn& progress = {});
+NameMatches matchNames(const std::vector<std::string>& nameKeys, const ProgressFn& progress = {},
+                       const RowMarks& marked = {});
 
 // How matchNames trades memory and time; the defaults suit every input, other values are for tests.
 struct JoinSettings {
@@ -88,10 +95,11 @@ struct JoinSettings {
 };
 
 NameMatches matchNamesWith(const std::vector<std::string>& nameKeys, const ProgressFn& progress,
-                           const JoinSettings& settings);
+                           const JoinSettings& settings, const RowMarks& marked = {});
 
 // The same, built from lookalikePairsAllPairs: the reference for tests.
-NameMatches matchNamesAllPairs(const std::vector<std::string>& nameKeys, const ProgressFn& progress = {});
+NameMatches matchNamesAllPairs(const std::vector<std::string>& nameKeys, const ProgressFn& progress = {},
+                               const RowMarks& marked = {});
 
 // All pairs the matches stand for, ordered by i then j. Needs complete links (throws std::logic_error).
 std::vector<LookalikePair> expandPairs(const NameMatches& matches);

@@ -59,15 +59,7 @@ std::string joined(std::span<const uint32_t> rows, const RunState& state, std::s
 
 // Rows whose keys (of at least 4 bytes) are equal, as groups of two or more rows in the order of
 // their first row.
-struct EqualKeyGroups {
-    std::vector<uint32_t> start;  // rows of group g: rows[start[g], start[g + 1]), ascending
-    std::vector<uint32_t> rows;
-
-    size_t size() const { return start.empty() ? 0 : start.size() - 1; }
-    std::span<const uint32_t> group(size_t g) const { return {rows.data() + start[g], rows.data() + start[g + 1]}; }
-};
-
-EqualKeyGroups groupEqualKeys(const intake::DataTable& table, ptrdiff_t column, bool address) {
+RowGroups groupIdentifiers(const intake::DataTable& table, ptrdiff_t column, bool address) {
     const auto n = static_cast<uint32_t>(table.rowCount());
     KeyColumn keys(n);
     for (uint32_t r = 0; r < n; ++r) {
@@ -75,30 +67,15 @@ EqualKeyGroups groupEqualKeys(const intake::DataTable& table, ptrdiff_t column, 
         if (key.size() >= 4) keys.append(key);
         keys.endRow();
     }
-    const std::vector<uint32_t> firstOf = firstRowOfEqualKey(keys);
-    std::vector<uint32_t> count(n, 0);
-    for (uint32_t r = 0; r < n; ++r)
-        if (firstOf[r] != kNoRow) ++count[firstOf[r]];
-
-    EqualKeyGroups groups;
-    std::vector<uint32_t> groupOfFirst(n, kNoRow);
-    groups.start.push_back(0);
-    for (uint32_t r = 0; r < n; ++r)
-        if (firstOf[r] == r && count[r] >= 2) {
-            groupOfFirst[r] = static_cast<uint32_t>(groups.start.size() - 1);
-            groups.start.push_back(groups.start.back() + count[r]);
-        }
-    groups.rows.resize(groups.start.back());
-    std::vector<uint32_t> fill(groups.start.begin(), groups.start.end() - 1);
-    for (uint32_t r = 0; r < n; ++r)
-        if (firstOf[r] != kNoRow && groupOfFirst[firstOf[r]] != kNoRow) groups.rows[fill[groupOfFirst[firstOf[r]]]++] = r;
+    RowGroups groups = groupEqualKeys(keys, 2);
+    std::vector<uint32_t>().swap(groups.groupOf);  // only the groups are read
     return groups;
 }
 
 struct SharedField {
     const char* key;
     const char* label;
-    EqualKeyGroups groups;
+    RowGroups groups;
 };
 using SharedFields = std::array<SharedField, 5>;
 
@@ -113,7 +90,7 @@ SharedFields groupSharedIdentifiers(const RunState& state) {
         if (column.empty()) continue;
         const ptrdiff_t c = state.vendors.columnIndex(column);
         if (c < 0) continue;  // a missing column reads as "" everywhere: nothing can group
-        field.groups = groupEqualKeys(state.vendors, c, column == addressColumn);
+        field.groups = groupIdentifiers(state.vendors, c, column == addressColumn);
     }
     return fields;
 }
@@ -124,7 +101,10 @@ void addSharedIdentifierIssues(RunState& state, SharedFields& fields) {
         const std::string lead = std::string("Shares ") + field.label + " with ";
         for (size_t g = 0; g < field.groups.size(); ++g) {
             const auto group = field.groups.group(g);
-            for (uint32_t r : group) state.addIssue(r, lead + joined(group, state, ", ", kMaxNamedVendors, r));
+            const auto risky = std::count_if(group.begin(), group.end(), [&](uint32_t r) { return state.labelHighRisk(r); });
+            for (uint32_t r : group)
+                state.addIssue(r, lead + joined(group, state, ", ", kMaxNamedVendors, r),
+                               risky > (state.labelHighRisk(r) ? 1 : 0));
             state.findings.push_back({strong ? Severity::high : Severity::medium,
                                       std::to_string(group.size()) + " vendors share one " + field.label,
                                       joined(group, state, kMiddleDot, kMaxNamedVendors + 1), std::nullopt});
@@ -139,7 +119,7 @@ NameMatches matchVendorNames(const RunState& state, const ProgressFn& progress, 
     std::vector<std::string> keys(state.vendors.rowCount());
     if (c >= 0)
         for (size_t r = 0; r < keys.size(); ++r) keys[r] = nameKey(state.vendors.cell(r, c));
-    return matcher(keys, progress);
+    return matcher(keys, progress, state.highRiskLabels);
 }
 
 // The look-alike pairs, in the order of comparing every pair (i ascending, then j), but built from the
@@ -171,15 +151,22 @@ void addLookalikeIssues(RunState& state, const NameMatches& m) {
     });
     for (const auto& a : appearances) {
         const uint32_t g = m.groupOf[a.row];
-        size_t named = 0;
+        size_t named = 0, namedHighRisk = 0;
         for (uint32_t k = firstStart[g]; k < firstStart[g + 1] && named < kMaxLookalikeIssuesPerRow; ++k) {
             if (first[k] == a.row) continue;
-            state.addIssue(a.row, "Name looks like " + state.labelInText(first[k]));
+            const bool highRisk = state.labelHighRisk(first[k]);
+            state.addIssue(a.row, "Name looks like " + state.labelInText(first[k]), highRisk);
             ++named;
+            namedHighRisk += highRisk;
         }
-        if (partners[g] > named)
-            state.addIssue(a.row, "Name looks like " + groupedNumber(partners[g] - named) +
-                                      (partners[g] - named == 1 ? " more vendor" : " more vendors"));
+        if (partners[g] > named) {
+            // The look-alikes counted here are one issue each.
+            const uint64_t more = partners[g] - named;
+            const bool hiddenHighRisk =
+                !m.markedPartners.empty() && m.markedPartners[g] > namedHighRisk + (state.labelHighRisk(a.row) ? 1 : 0);
+            state.addIssue(a.row, "Name looks like " + groupedNumber(more) + (more == 1 ? " more vendor" : " more vendors"),
+                           hiddenHighRisk, static_cast<uint32_t>(more));
+        }
     }
 
     // One finding per pair in pair order, up to kMaxLookalikeFindings; the rest are counted.
@@ -311,6 +298,10 @@ AuditResult analyzeVendorsWith(const TableMap& tables, const ColumnChoices& choi
                     [](const std::string& l) { return l.size() > kMaxLabelBytesInText; })) {
         state.shortLabels.reserve(state.labels.size());
         for (const auto& l : state.labels) state.shortLabels.push_back(cutToFit(l, kMaxLabelBytesInText));
+    }
+    if (std::any_of(state.labels.begin(), state.labels.end(), mentionsHighRisk)) {
+        state.highRiskLabels.reserve(state.labels.size());
+        for (const auto& l : state.labels) state.highRiskLabels.push_back(mentionsHighRisk(l));
     }
 
     // The identifier columns are grouped on another thread while the names are compared; the texts

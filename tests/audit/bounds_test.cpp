@@ -90,8 +90,7 @@ TEST(Bounds, LookalikeIssuesPerRowAndFindingsAreCapped) {
         const AuditResult r = analyzeVendors(run.tables, run.choices);
         const auto& rows = r.tables[0].rows;
         ASSERT_EQ(rows.size(), c.n);
-        const size_t named = std::min(c.n - 1, kMaxLookalikeIssuesPerRow);
-        EXPECT_EQ(rows[0][1], std::to_string(named + (c.tailIssue.empty() ? 0 : 1))) << c.n;
+        EXPECT_EQ(rows[0][1], std::to_string(c.n - 1)) << c.n;  // the tail counts the look-alikes it stands for
         const std::string& details = rows[0][2];
         EXPECT_EQ(details.rfind("Name looks like V1 N/A; Name looks like V2 N/A", 0), 0u);
         if (!c.tailIssue.empty()) {
@@ -122,10 +121,10 @@ TEST(Bounds, LongLabelsAreCutInsideTextsAndLongDetailsFolded) {
     // In texts, "L1 ", 151 "a" and one "Ä" (156 bytes: the next letter would be split) and "…".
     const std::string cutLabel = "L1 " + longName.substr(0, 153) + "\xE2\x80\xA6";
     EXPECT_EQ(r.findings[0].detail.substr(0, 159), "L0 " + longName.substr(0, 153) + "\xE2\x80\xA6");
-    // 1 shared-bank issue + 20 named look-alikes + "Name looks like 4 more vendors".
-    EXPECT_EQ(row[1], "22");
+    // 1 shared-bank issue + 20 named look-alikes + "Name looks like 4 more vendors" (4 issues).
+    EXPECT_EQ(row[1], "25");
     const std::string& details = row[2];
-    const std::string tail = "; \xE2\x80\xA6 and 21 more issues";
+    const std::string tail = "; \xE2\x80\xA6 and 24 more issues";
     ASSERT_GT(details.size(), tail.size());
     EXPECT_EQ(details.substr(details.size() - tail.size()), tail);
     // The first issue alone is longer than the budget: cut to it, ending in "…".
@@ -139,25 +138,77 @@ TEST(Bounds, LongLabelsAreCutInsideTextsAndLongDetailsFolded) {
 
 TEST(Bounds, RowDetailsKeepWholeIssuesUntilTheBudget) {
     // Labels of about 100 bytes: twenty "Name looks like ..." issues are over 2,000 bytes, so the
-    // details keep the first whole issues that fit and count the rest.
+    // details keep the first whole issues that fit and count the rest, the 9 look-alikes of "Name looks
+    // like 9 more vendors" among them.
     std::string csv = "id,name\n";
     const std::string name = "N/A " + std::string(90, 'x');
     for (int k = 0; k < 30; ++k) csv += "V" + std::to_string(k) + "," + name + "\n";
     Inputs run = mapped(csv);
     const AuditResult r = analyzeVendors(run.tables, run.choices);
     const auto& row = r.tables[0].rows[0];
-    EXPECT_EQ(row[1], "21");
+    EXPECT_EQ(row[1], "29");
     const std::string& details = row[2];
     size_t named = 0;
     for (size_t at = details.find("Name looks like V"); at != std::string::npos; at = details.find("Name looks like V", at + 1))
         ++named;
-    const std::string tail = "; \xE2\x80\xA6 and " + std::to_string(21 - named) + " more issues";
+    const std::string tail = "; \xE2\x80\xA6 and " + std::to_string(29 - named) + " more issues";
     ASSERT_GT(named, 10u);
     ASSERT_LT(named, 20u);
     EXPECT_EQ(details.substr(details.size() - tail.size()), tail);
     EXPECT_LE(details.size() - tail.size(), kMaxDetailsBytes);
     EXPECT_EQ(details.find("Name looks like 9 more vendors"), std::string::npos);
     EXPECT_EQ(r.tables[0].rowSeverities[0], Severity::medium);
+}
+
+// A row is high risk when any of its issues, written out in full, names a bank account, a tax ID or
+// an employee; that holds for the parts an abbreviated text leaves out: labels cut at 160 bytes,
+// vendors beyond the twenty a "Shares ... with" text names, look-alikes counted as "N more vendors".
+TEST(Bounds, SeverityReadsTheWholeIssueText) {
+    const std::string taxLabel = std::string(160, 'x') + " tax ID";
+    const std::string employeeLabel = std::string(160, 'y') + " employee";
+    auto numbered = [](const std::string& header, size_t n, auto row) {
+        std::string csv = header + "\n";
+        for (size_t k = 0; k < n; ++k) csv += row(k) + "\n";
+        return csv;
+    };
+    struct Case {
+        const char* what;
+        std::string csv;
+        std::string severities;  // per table row: h, m or l
+    } cases[] = {
+        {"one look-alike whose label is cut", "name\n" + taxLabel + "\n" + taxLabel, "hh"},
+        {"a shared phone naming a cut label", "name,phone\n" + taxLabel + ",555-0100\n" + employeeLabel + ",555-0100",
+         "hh"},
+        {"a shared phone naming 20 of 22 others",
+         numbered("name,phone", 23,
+                  [](size_t k) { return (k == 22 ? std::string("Staff employee trust") : "Q" + std::to_string(k)) + ",555-0100"; }),
+         std::string(22, 'h') + "l"},
+        {"look-alikes beyond the twenty named",
+         numbered("id,name", 23, [](size_t k) { return (k == 22 ? std::string("employee fund") : "V" + std::to_string(k)) + ",Acme"; }),
+         std::string(22, 'h') + "m"},
+        {"look-alikes beyond the twenty named, none of them at risk", sameName(23, "Acme"), std::string(23, 'm')},
+    };
+    for (const auto& c : cases) {
+        Inputs run = mapped(c.csv);
+        const AuditResult r = analyzeVendors(run.tables, run.choices);
+        std::string severities;
+        for (const auto& s : r.tables[0].rowSeverities) severities += severityName(*s)[0];
+        EXPECT_EQ(severities, c.severities) << c.what;
+    }
+}
+
+// The "Issues" column counts every issue of a row, also those an abbreviated text stands for: "Name
+// looks like 2 more vendors" is two issues.
+TEST(Bounds, IssueCountsStayExactWhenLookalikesAreAbbreviated) {
+    for (size_t n : {21u, 22u, 23u, 300u}) {
+        Inputs run = mapped(sameName(n, "Acme"));
+        const AuditResult r = analyzeVendors(run.tables, run.choices);
+        for (const auto& row : r.tables[0].rows) ASSERT_EQ(row[1], std::to_string(n - 1)) << n << ": " << row[2];
+        if (n > 22) {
+            const std::string tail = "Name looks like " + std::to_string(n - 21) + " more vendors";
+            EXPECT_EQ(r.tables[0].rows[0][2].substr(r.tables[0].rows[0][2].size() - tail.size()), tail) << n;
+        }
+    }
 }
 
 // A names-only master with copies, near-duplicates, split words and blanks.

@@ -45,6 +45,32 @@ TEST(EmployeeChecks, MatchesByColumnWordsAndKeyForms) {
     for (const auto& c : cases) EXPECT_EQ(issuesOf(c.vendors, c.staff), c.expected) << c.vendors << " | " << c.staff;
 }
 
+TEST(EmployeeChecks, OneIssueAndOneHighFindingPerMatchedColumnInFieldOrder) {
+    TableMap tables;
+    tables.set("vendors", testing::table("id,name,bank_account,address,phone,email\n"
+                                         "V-005,Okafor Advisory,GB62HSBC4011228765093412,3 Elm Grove Halifax,"
+                                         "01422-555-0190,m.okafor@gmail.com"));
+    tables.set("staff", testing::table("employee,name,bank_account,address,phone\n"
+                                       "E-10,Marcus Okafor,GB62HSBC4011228765093412,3 Elm Grove Halifax,01422-555-0190"));
+    ColumnChoices choices;
+    for (const auto& f : toolDescriptor().fields) choices.set(f.key, "");
+    mapping::autoMapColumns(tables, choices, toolDescriptor().fields);
+    const AuditResult r = analyzeVendors(tables, choices);
+    ASSERT_EQ(r.tables[0].rows.size(), 1u);
+    EXPECT_EQ(r.tables[0].rows[0][1], "4");
+    EXPECT_EQ(r.tables[0].rows[0][2], "Personal email domain; Matches employee E-10 Marcus Okafor (bankaccount); "
+                                      "Matches employee E-10 Marcus Okafor (phone); "
+                                      "Matches employee E-10 Marcus Okafor (address)");
+    EXPECT_EQ(r.tables[0].rowSeverities[0], Severity::high);
+    std::vector<std::string> findings;
+    for (const auto& f : r.findings)
+        findings.push_back(std::string(severityName(f.severity)) + ": " + f.title + " | " + f.detail);
+    const std::string title = "high: V-005 Okafor Advisory matches an employee | Same ";
+    const std::string tail = " as employee E-10 Marcus Okafor. Check for a conflict of interest or a ghost vendor.";
+    EXPECT_EQ(findings, (std::vector<std::string>{title + "bankaccount" + tail, title + "phone" + tail,
+                                                  title + "address" + tail}));
+}
+
 TEST(EmployeeChecks, NoMappedFieldStillNamesEmployeeRecords) {
     TableMap tables;
     tables.set("vendors", testing::table("name\nAcme"));

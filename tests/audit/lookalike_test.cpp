@@ -250,5 +250,33 @@ TEST(NameMatches, LinkBudgetKeepsCountsExactAndTheFirstRowsComplete) {
     EXPECT_THROW(expandPairs(matchNamesWith(keys, {}, {.linkBudget = 1})), std::logic_error);
 }
 
+// Marked rows are counted among each group's partners, exactly like the partners themselves, also
+// when the link budget drops links; the fast join and the reference agree.
+TEST(NameMatches, MarkedPartnersAreCountedExactly) {
+    std::mt19937 rng(17);
+    std::vector<std::string> keys;
+    for (int k = 0; k < 300; ++k) {
+        keys.push_back(k % 11 == 0 ? "" : "supplier number " + std::to_string(1000 + k % 150));
+        if (k % 5 == 0) keys.push_back(keys[std::uniform_int_distribution<size_t>(0, keys.size() - 1)(rng)]);
+    }
+    RowMarks marked(keys.size());
+    for (size_t r = 0; r < keys.size(); ++r) marked[r] = std::uniform_int_distribution<int>(0, 9)(rng) == 0;
+
+    const NameMatches full = matchNames(keys, {}, marked);
+    std::vector<uint32_t> expected(keys.size(), 0);  // per row: its marked partners
+    for (const auto& p : expandPairs(full)) {
+        expected[p.i] += marked[p.j];
+        expected[p.j] += marked[p.i];
+    }
+    for (uint32_t r = 0; r < keys.size(); ++r) {
+        const uint32_t g = full.groupOf[r];
+        if (g == NameMatches::kNoGroup) continue;
+        EXPECT_EQ(full.markedPartners[g] - marked[r], expected[r]) << "row " << r;
+    }
+    EXPECT_EQ(matchNamesWith(keys, {}, {.linkBudget = 10}, marked).markedPartners, full.markedPartners);
+    EXPECT_EQ(matchNamesAllPairs(keys, {}, marked).markedPartners, full.markedPartners);
+    EXPECT_TRUE(matchNames(keys).markedPartners.empty());
+}
+
 } // namespace
 } // namespace corvanel::audit

@@ -1,0 +1,234 @@
+#include "audit/join_probe.hpp"
+
+#include <algorithm>
+#include <numeric>
+
+namespace corvanel::audit {
+namespace {
+
+using Scratch = Join::Scratch;
+using Found = Join::Found;
+
+std::vector<uint64_t> characterSets(const std::vector<std::string_view>& names) {
+    std::vector<uint64_t> sets;
+    sets.reserve(names.size());
+    for (const auto& name : names) {
+        uint64_t set = 0;
+        for (unsigned char c : name) set |= uint64_t{1} << (c & 63);
+        sets.push_back(set);
+    }
+    return sets;
+}
+
+// Whether x has at most `limit` set bits; clearing the lowest bit `limit` times is cheaper than a
+// population count for the small limits of ordinary names (and needs no special instruction).
+inline bool atMostBits(uint64_t x, size_t limit) {
+    for (size_t k = 0; k < limit && x != 0; ++k) x &= x - 1;
+    return x == 0;
+}
+
+// Byte comparison of a few characters, inline (a memcmp call costs more than the comparison).
+inline bool equalBytes(const char* a, const char* b, size_t n) {
+    for (size_t k = 0; k < n; ++k)
+        if (a[k] != b[k]) return false;
+    return true;
+}
+
+// The probing name, its limit and its character set.
+struct Query {
+    uint32_t position;
+    std::string_view text;
+    size_t limit;
+    uint64_t signature;
+    bool bitParallel;  // one machine word: the masks are in Scratch::peq, else in longPattern
+
+    // Each character that one name has and the other lacks needs an edit of its own.
+    bool sameCharacters(uint64_t other) const {
+        return atMostBits(other & ~signature, limit) && atMostBits(signature & ~other, limit);
+    }
+};
+
+// How the earlier names of one length are cut, and where their intact parts can lie in the query.
+struct Partition {
+    const SegmentIndex::Table* table;
+    size_t length, parts, need;
+    size_t left, right;  // an intact part moves at most this far left or right
+    size_t queryLength;
+    uint32_t firstPosition;  // of the names of this length, stored back to back from firstName
+    const char* firstName;
+
+    Segment segment(size_t i) const { return segmentOf(length, parts, i); }
+    // First and last start in the query of an intact copy of `seg`.
+    std::pair<size_t, size_t> window(const Segment& seg) const {
+        return {seg.start > left ? seg.start - left : 0, std::min(queryLength - seg.length, seg.start + right)};
+    }
+    const char* name(uint32_t position) const { return firstName + (position - firstPosition) * length; }
+};
+
+// Records the pair when the name at `pr` is within the limit.
+inline void compare(const Query& q, uint32_t pr, std::string_view r, Scratch& scratch, std::vector<Found>& out) {
+    const size_t d = q.bitParallel ? myersBounded(scratch.peq, q.text.size(), r, q.limit)
+                                   : scratch.longPattern.distance(r, q.limit);
+    if (d <= q.limit) out.push_back({pr, q.position, static_cast<uint32_t>(d)});
+}
+
+// Calls f(first, last) for each posting list of part i's window positions.
+template <class F>
+void forEachList(const Query& q, const Partition& p, size_t i, F f) {
+    const Segment seg = p.segment(i);
+    const auto [lo, hi] = p.window(seg);
+    for (size_t start = lo; start <= hi; ++start) {
+        auto [first, last] = SegmentIndex::find(*p.table, segmentHash(i, q.text.substr(start, seg.length)));
+        if (first != last) f(first, last);
+    }
+}
+
+// The phases of a probe through the index: lookUp, scan, verify. Local to this file and called once
+// each, so the compiler folds them back into the probe (a call per phase, name and length measurably
+// added to the join's instructions).
+
+// Finds the posting lists of every part's window positions: counts their postings per part, and
+// keeps the lists when that is cheap enough (returns whether it did).
+bool lookUp(const Query& q, const Partition& p, size_t maxKeptLookups, Scratch& scratch) {
+    // Ordinary names keep every lookup's list; long names, whose parts and windows make millions of
+    // lookups, look their lists up twice instead, so memory stays small.
+    const bool keepLists = p.parts * (p.left + p.right + 1) <= maxKeptLookups;
+    auto& ranges = scratch.ranges;
+    ranges.clear();
+    scratch.rangeStart.assign(1, 0);
+    scratch.partPostings.assign(p.parts, 0);
+    if (!keepLists) {
+        for (size_t i = 0; i < p.parts; ++i)
+            forEachList(q, p, i, [&](const SegmentIndex::Posting* first, const SegmentIndex::Posting* last) {
+                scratch.partPostings[i] += static_cast<size_t>(last - first);
+            });
+        return false;
+    }
+    // The lookups miss the cache: hash every window first and fetch the slots ahead.
+    auto& hashes = scratch.hashes;
+    hashes.clear();
+    for (size_t i = 0; i < p.parts; ++i) {
+        const Segment seg = p.segment(i);
+        const auto [lo, hi] = p.window(seg);
+        for (size_t start = lo; start <= hi; ++start) {
+            hashes.push_back(segmentHash(i, q.text.substr(start, seg.length)));
+            SegmentIndex::prefetch(*p.table, hashes.back());
+        }
+    }
+    for (size_t i = 0, h = 0; i < p.parts; ++i) {
+        const Segment seg = p.segment(i);
+        const auto [lo, hi] = p.window(seg);
+        for (size_t start = lo; start <= hi; ++start) {
+            auto [first, last] = SegmentIndex::find(*p.table, hashes[h++]);
+            if (first == last) continue;
+            ranges.push_back({first, last});
+            scratch.partPostings[i] += static_cast<size_t>(last - first);
+        }
+        scratch.rangeStart.push_back(ranges.size());
+    }
+    return true;
+}
+
+// Walks the lists of the t + 1 parts with the fewest postings and counts, per candidate, the parts
+// found intact.
+void scan(const Query& q, const Partition& p, bool keptLists, Scratch& scratch) {
+    // A candidate keeps at least `need` of its parts intact, hence at least one of any t + 1 parts:
+    // scan the posting lists of the t + 1 parts with the fewest postings (common words such as
+    // "services" fall in the others); verify checks the remaining parts on each candidate.
+    auto& order = scratch.order;
+    order.resize(p.parts);
+    std::iota(order.begin(), order.end(), 0u);
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        return scratch.partPostings[a] != scratch.partPostings[b] ? scratch.partPostings[a] < scratch.partPostings[b]
+                                                                  : a < b;
+    });
+    scratch.candidates.clear();
+    const uint32_t stamp = q.position + 1;
+    for (size_t k = 0; k <= q.limit; ++k) {
+        const uint32_t i = order[k];
+        auto walk = [&](const SegmentIndex::Posting* first, const SegmentIndex::Posting* last) {
+            for (const auto* at = first; at != last; ++at) {
+                const uint32_t pr = at->position;
+                if (pr >= q.position) break;  // later names find this pair themselves
+                if (!q.sameCharacters(at->signature)) continue;
+                auto& mark = scratch.marks[pr];
+                if (mark.probe != stamp) {
+                    mark = {stamp, 0, UINT32_MAX};
+                    scratch.candidates.push_back(pr);
+                    prefetchLine(p.name(pr));
+                }
+                if (mark.lastPart == i) continue;
+                mark.lastPart = i;
+                ++mark.matched;
+            }
+        };
+        if (keptLists) {
+            for (size_t x = scratch.rangeStart[i]; x < scratch.rangeStart[i + 1]; ++x)
+                walk(scratch.ranges[x].first, scratch.ranges[x].last);
+        } else {
+            forEachList(q, p, i, walk);
+        }
+    }
+}
+
+// Checks the remaining parts of each candidate, then its distance.
+void verify(const Query& q, const Partition& p, Scratch& scratch, std::vector<Found>& out) {
+    const size_t scanned = q.limit + 1;
+    for (const uint32_t pr : scratch.candidates) {
+        size_t matched = scratch.marks[pr].matched;
+        const char* const r = p.name(pr);
+        for (size_t k = scanned; k < p.parts && matched < p.need && matched + (p.parts - k) >= p.need; ++k) {
+            const Segment seg = p.segment(scratch.order[k]);
+            const auto [lo, hi] = p.window(seg);
+            for (size_t start = lo; start <= hi; ++start)
+                if (equalBytes(q.text.data() + start, r + seg.start, seg.length)) {
+                    ++matched;
+                    break;
+                }
+        }
+        if (matched >= p.need) compare(q, pr, std::string_view(r, p.length), scratch, out);
+    }
+}
+
+} // namespace
+
+Join::Join(const std::vector<std::string_view>& names, const JoinSettings& settings)
+    : names_(names), settings_(settings), lengthStart_(lengthStarts(names)), signature_(characterSets(names)),
+      index_(names, lengthStart_, signature_) {}
+
+void Join::probe(uint32_t ps, Scratch& scratch, std::vector<Found>& out) const {
+    const std::string_view s = names_[ps];
+    const size_t l2 = s.size();
+    const size_t t = maxDistance(l2);
+    if (t == 0) return;  // only equal names, already grouped
+    const Query q{ps, s, t, signature_[ps], l2 <= 64};
+    if (q.bitParallel) setMasks(scratch.peq, s);
+    else scratch.longPattern.assign(s);
+    const size_t shortest = l2 > t ? l2 - t : 1;
+    for (size_t lr = shortest; lr <= l2; ++lr) {
+        if (lengthStart_[lr] == lengthStart_[lr + 1] || lengthStart_[lr] >= ps) continue;
+        const SegmentIndex::Table* const indexed = index_.table(lr, t);
+        const uint32_t firstName = lengthStart_[lr], endName = std::min<uint32_t>(lengthStart_[lr + 1], ps);
+        // Too short to cut, or so long that probing every part at every position costs more than
+        // comparing with each earlier name of this length: compare directly. (Probing costs about
+        // parts x (t + 1) lookups; a comparison l2 x the band's blocks.)
+        if (!indexed || static_cast<double>(endName - firstName) * static_cast<double>(l2) *
+                                (static_cast<double>(2 * t + 1) / 64.0 + 1.0) <=
+                            static_cast<double>(indexed->parts) * static_cast<double>(t + 1) * settings_.lookupCost) {
+            for (uint32_t pr = firstName; pr < endName; ++pr)
+                if (q.sameCharacters(signature_[pr])) compare(q, pr, names_[pr], scratch, out);
+            continue;
+        }
+        // An alignment within t edits has I - D = delta insertions minus deletions and I + D <= t,
+        // so every intact part moves by -(t - delta) / 2 to (t + delta) / 2 positions.
+        const size_t delta = l2 - lr;
+        const Partition p{indexed, lr, indexed->parts, indexed->parts - t, (t - delta) / 2, (t + delta) / 2, l2,
+                          firstName, names_[firstName].data()};
+        const bool keptLists = lookUp(q, p, settings_.maxKeptLookups, scratch);
+        scan(q, p, keptLists, scratch);
+        verify(q, p, scratch, out);
+    }
+    if (q.bitParallel) clearMasks(scratch.peq, s);
+}
+
+} // namespace corvanel::audit

@@ -1,0 +1,66 @@
+// The probe of the look-alike join: one name looks up the earlier names it may be similar to in the
+// segment index and verifies them with the bounded distance. Names are distinct compact names in
+// join order (by length); each similar pair is found once, from its longer name (or, for equal
+// lengths, the later one).
+#pragma once
+#include "audit/edit_distance.hpp"
+#include "audit/lookalike.hpp"
+#include "audit/segment_index.hpp"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace corvanel::audit {
+
+class Join {
+public:
+    // names: sorted by length and stored back to back, so that the name at a position can be found
+    // from its length alone. Both arguments must outlive the join.
+    Join(const std::vector<std::string_view>& names, const JoinSettings& settings);
+
+    struct Found {
+        uint32_t r, s;  // positions, r before s
+        uint32_t distance;
+    };
+
+    // Per worker: scratch for one probe at a time.
+    struct Scratch {
+        explicit Scratch(size_t names) : marks(names) {}
+        struct Mark {
+            uint32_t probe = 0;    // which probe the counters belong to
+            uint32_t matched = 0;   // scanned parts of the candidate found in the probe
+            uint32_t lastPart = 0;  // last part counted, so a part counts once
+        };
+        struct Range {
+            const SegmentIndex::Posting* first;
+            const SegmentIndex::Posting* last;
+        };
+        std::vector<Mark> marks;  // one cache access per posting
+        std::vector<uint32_t> candidates;
+        std::vector<Range> ranges;          // posting lists of each part's window positions
+        std::vector<size_t> rangeStart;     // ranges of part i: [rangeStart[i], rangeStart[i + 1])
+        std::vector<size_t> partPostings;   // postings per part
+        std::vector<uint32_t> order;        // parts, fewest postings first
+        std::vector<uint64_t> hashes;       // of each part's window positions
+        std::vector<Found> found;           // pairs of the current chunk
+        WordMasks peq{};
+        BlockPattern longPattern;  // names over 64 characters
+    };
+
+    // Appends to `out` every earlier name (shorter, or as long and before it) within the limit of the
+    // name at `ps`.
+    void probe(uint32_t ps, Scratch& scratch, std::vector<Found>& out) const;
+
+private:
+    const std::vector<std::string_view>& names_;
+    const JoinSettings settings_;
+    std::vector<uint32_t> lengthStart_;  // first position of each length
+    std::vector<uint64_t> signature_;    // character set of each name
+    SegmentIndex index_;
+};
+
+} // namespace corvanel::audit

@@ -1,0 +1,119 @@
+// The partition index of the look-alike join (Pass-Join style): for two names r, s with |r| <= |s|
+// and distance at most t = maxDistance(|s|), each edit breaks at most one part of r, so cutting r
+// into t + 1 + e parts leaves at least e + 1 parts ("need") that occur unchanged in s, each near its
+// own position. Up to kMaxExtraParts extra parts keep common words such as "services" from making
+// every name of that length a candidate. Names are indexed by their parts, one table per (length, t).
+#pragma once
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace corvanel::audit {
+
+inline constexpr size_t kMaxExtraParts = 3;
+inline constexpr size_t kMinPartLength = 3;
+// Long names can be similar to names of many lengths, each with its own t: indexing a 1,000-character
+// name under ~27 limits with ~160 parts each costs megabytes per name. Beyond this many limits a length
+// gets one partition, cut for its largest t, and serves every smaller t too (a name within t edits
+// keeps parts - t of any partition intact).
+inline constexpr size_t kMaxTablesPerLength = 3;
+
+// Asks for the cache line holding p ahead of its use.
+inline void prefetchLine([[maybe_unused]] const void* p) {
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(p);
+#endif
+}
+
+// Parts a name of `length` is cut into for the limit t.
+inline size_t partsFor(size_t length, size_t limit) {
+    return std::max(limit + 1, std::min(limit + 1 + kMaxExtraParts, length / kMinPartLength));
+}
+
+// Hash of part `index` with the text `segment`; never 0.
+inline uint64_t segmentHash(size_t index, std::string_view segment) {
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(index);
+    for (unsigned char c : segment) h = (h ^ c) * 0x100000001B3ull;
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    return h | 1;  // 0 marks an empty slot; a collision only adds a candidate that the checks drop
+}
+
+struct Segment {
+    size_t start, length;
+};
+
+// Part `index` of a name of `length` cut into `parts`.
+inline Segment segmentOf(size_t length, size_t parts, size_t index) {
+    // The first parts - length % parts segments are one shorter than the rest.
+    const size_t base = length / parts, longer = length % parts, shortCount = parts - longer;
+    if (index < shortCount) return {index * base, base};
+    return {shortCount * base + (index - shortCount) * (base + 1), base + 1};
+}
+
+// Names sorted by length, as positions: names of length l are [start[l], start[l + 1]).
+std::vector<uint32_t> lengthStarts(const std::vector<std::string_view>& names);
+
+// One small hash table per (length, t), so that the probes of names of one length touch a few
+// tables that stay in cache.
+class SegmentIndex {
+public:
+#pragma pack(push, 4)
+    // A name indexed under a part, with its character set so that most candidates are rejected
+    // while the list is read in order, before the name itself is touched.
+    struct Posting {
+        uint64_t signature;
+        uint32_t position;
+    };
+#pragma pack(pop)
+    struct Slot {
+        uint64_t hash = 0;
+        uint32_t begin = 0, end = 0;  // in the table's postings
+    };
+    struct Table {
+        size_t parts = 0;  // the names of the table's length are cut into this many parts
+        std::vector<Slot> slots;  // open addressing, size a power of two
+        std::vector<Posting> postings;
+    };
+
+    // names: sorted by length, with lengthStart from lengthStarts and a character set per name. The
+    // tables are independent and are built side by side.
+    SegmentIndex(const std::vector<std::string_view>& names, const std::vector<uint32_t>& lengthStart,
+                 const std::vector<uint64_t>& signatures);
+
+    // The table that names of `length` are probed in under `limit`; null when such names are too short
+    // to be cut into enough parts.
+    const Table* table(size_t length, size_t limit) const {
+        auto it = byKey_.find((static_cast<uint64_t>(length) << 32) | limit);
+        return it == byKey_.end() ? nullptr : it->second;
+    }
+
+    static void prefetch(const Table& table, uint64_t hash) {
+        prefetchLine(&table.slots[hash & (table.slots.size() - 1)]);
+    }
+
+    // Positions of the names in `table` indexed by this part hash, ascending.
+    static std::pair<const Posting*, const Posting*> find(const Table& table, uint64_t hash) {
+        const size_t mask = table.slots.size() - 1;
+        for (size_t at = hash & mask;; at = (at + 1) & mask) {
+            const Slot& s = table.slots[at];
+            if (s.hash == hash) return {table.postings.data() + s.begin, table.postings.data() + s.end};
+            if (s.hash == 0) return {nullptr, nullptr};
+        }
+    }
+
+private:
+    // `sorted`: (part hash, position) ascending.
+    static Table buildTable(const std::vector<std::pair<uint64_t, uint32_t>>& sorted,
+                            const std::vector<uint64_t>& signatures);
+
+    std::vector<Table> tables_;
+    std::unordered_map<uint64_t, const Table*> byKey_;
+};
+
+} // namespace corvanel::audit
