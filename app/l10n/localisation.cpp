@@ -108,9 +108,12 @@ void Localisation::chooseLanguage(std::string_view code, Done done) {
     const std::uint64_t mine = state_->generation + 1;  // the generation setLanguage is about to take
     std::weak_ptr<State> weak = state_;
     l10n::setLanguage(state_, code, [weak, mine, done = std::move(done)] {
+        // The screen follows at once; a store that asks for a password, fails or never answers must
+        // not hold it in the old language.
+        finish(done);
         auto s = weak.lock();
-        if (!s || !s->store || s->generation != mine) return finish(done);
-        s->store->write(std::string(kLanguageKey), s->current, [done](bool) { finish(done); });
+        if (!s || !s->store || s->generation != mine) return;
+        s->store->write(std::string(kLanguageKey), s->current, [](bool) {});
     });
 }
 

@@ -91,8 +91,9 @@ public:
     // the earlier one then changes nothing. `done` runs when this call has finished either way.
     void setLanguage(std::string_view code, Done done = {});
 
-    // setLanguage, then writes the resolved code under kLanguageKey when a store is open and no later
-    // setLanguage has started meanwhile. A failing write is ignored. `done` runs after the write.
+    // setLanguage; `done` runs once the language is applied, then the resolved code is written under
+    // kLanguageKey in the background when a store is open and no later setLanguage has started
+    // meanwhile. A failing or unanswered write changes nothing.
     void chooseLanguage(std::string_view code, Done done = {});
 
     // Start-up: installs the lookup, reads kLanguageKey from the store (no store or a failed read count

@@ -46,6 +46,7 @@ public:
     std::map<std::string, std::string> values;
     bool failReads = false;
     bool failWrites = false;
+    bool neverAnswer = false;  // a locked keyring waiting for a password that never comes
     int writes = 0;
 
     void read(const std::string& key, ReadDone done) override {
@@ -54,6 +55,7 @@ public:
     }
     void write(const std::string& key, const std::string& value, WriteDone done) override {
         ++writes;
+        if (neverAnswer) return;
         if (!failWrites) values[key] = value;
         done(!failWrites);
     }
@@ -179,6 +181,14 @@ TEST_F(LocalisationTest, AFailingWriteKeepsTheLanguageForThisRun) {
     EXPECT_EQ(l.currentLanguage(), "de");
     EXPECT_EQ(l.translate("Findings"), "Befunde");
     EXPECT_TRUE(store->values.empty());
+}
+
+TEST_F(LocalisationTest, AStoreThatNeverAnswersDoesNotHoldTheLanguageBack) {
+    l.openStore(store);
+    store->neverAnswer = true;
+    EXPECT_TRUE(completes([&](auto done) { l.chooseLanguage("ar", done); }));
+    EXPECT_EQ(l.currentLanguage(), "ar");
+    EXPECT_EQ(store->writes, 1);  // asked in the background all the same
 }
 
 TEST_F(LocalisationTest, TheLaterChoiceWins) {
