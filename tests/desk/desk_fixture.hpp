@@ -53,14 +53,19 @@ public:
         if (hold) {
             pending.push_back(std::move(job));
         } else {
-            job()();
+            runNow(job);
         }
     }
-    void post(std::function<void()> f) override { f(); }
     void finishAll() {
         auto jobs = std::move(pending);
         pending.clear();
-        for (auto& job : jobs) job()();
+        for (auto& job : jobs) runNow(job);
+    }
+    static void runNow(const Job& job) {
+        auto runAtOnce = [](const Step& step) {
+            if (step) step();
+        };
+        runAtOnce(job(runAtOnce));
     }
 };
 
