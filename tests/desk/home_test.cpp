@@ -120,7 +120,7 @@ TEST_F(HomeTest, RunOpensTheResultsPageOnlyWhenNarrow) {
             click("action-sample");
         }
         click("runButton");
-        EXPECT_TRUE(model().hasResult());
+        EXPECT_TRUE(results().hasResult());
         EXPECT_EQ(shown("resultsPage"), width < 980) << width;
         if (width < 980) {
             // The page stack takes no clicks while the page slides in.
@@ -137,8 +137,8 @@ TEST_F(HomeTest, ChangingAColumnAfterARunClearsTheResults) {
     click("action-sample");
     click("runButton");
     ASSERT_TRUE(shown("metricGrid"));
-    model().chooseEntry("phone", 0);  // "(none)"
-    EXPECT_FALSE(model().hasResult());
+    home().chooseEntry("phone", 0);  // "(none)"
+    EXPECT_FALSE(results().hasResult());
     EXPECT_TRUE(shown("emptyState"));
 }
 
