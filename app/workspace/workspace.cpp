@@ -4,46 +4,13 @@
 #include "intake/intake.hpp"
 #include "mapping/mapping.hpp"
 #include "text/unicode.hpp"
+#include "workspace/job_token.hpp"
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <mutex>
 
 namespace corvanel {
-
-// What a job shares with the workspace that started it, and all it holds besides values. Workers
-// read `cancelled`; steps run on the owner's thread reach the workspace through `workspace`, which the
-// destructor clears before it waits for the job bodies still running.
-struct JobToken {
-    explicit JobToken(AuditWorkspace* owner) : workspace(owner) {}
-
-    std::atomic<bool> cancelled{false};
-    AuditWorkspace* workspace;  // owner's thread only; null once the workspace is gone
-
-    // A job body starts only while the workspace lives, and is counted until it ends.
-    bool enter() {
-        std::lock_guard lock(mutex_);
-        if (cancelled.load()) return false;
-        ++running_;
-        return true;
-    }
-    void leave() {
-        std::lock_guard lock(mutex_);
-        if (--running_ == 0) idle_.notify_all();
-    }
-    void cancelAndWait() {
-        workspace = nullptr;
-        std::unique_lock lock(mutex_);
-        cancelled.store(true);
-        idle_.wait(lock, [this] { return running_ == 0; });
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable idle_;
-    int running_ = 0;
-};
 
 struct AuditWorkspace::LoadOutcome {
     std::string inputId;
@@ -65,20 +32,6 @@ namespace {
 
 // Thrown from a run's progress report once the workspace is gone: it unwinds the analysis.
 struct RunCancelled {};
-
-// The job for `body`: it starts only while the workspace lives, and the workspace's destructor
-// waits for it to end.
-template <class Body>
-JobRunner::Job guarded(std::shared_ptr<JobToken> token, Body body) {
-    return [token = std::move(token), body = std::move(body)](const JobRunner::Post& post) mutable -> JobRunner::Step {
-        if (!token->enter()) return {};
-        struct Leave {
-            JobToken& token;
-            ~Leave() { token.leave(); }
-        } leave{*token};
-        return body(post);
-    };
-}
 
 template <class Handler>
 Handler take(std::map<uint64_t, Handler>& handlers, uint64_t key) {
