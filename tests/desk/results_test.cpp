@@ -39,13 +39,13 @@ protected:
     CannedTool tool;
     std::shared_ptr<SyncJobRunner> runner = std::make_shared<SyncJobRunner>();
     AuditWorkspace workspace{tool.descriptor, runner};
-    screens::ScreenModels screens{workspace, std::make_shared<FakeDialogs>()};
-    screens::ResultsModel& model = *screens.results();
+    screens::ScreenModels models{workspace, std::make_shared<FakeDialogs>()};
+    screens::ResultsModel& model = *models.results();
 
     void runWith(AuditResult result) {
         tool.result = std::move(result);
         workspace.loadSample();
-        screens.home()->run(false, screens.home());
+        models.home()->run(false, models.home());
         ASSERT_TRUE(model.hasResult());
     }
     // A role's values as QML reads them.
@@ -60,7 +60,7 @@ protected:
 TEST_F(ResultsModelTest, ModelsPassTheItemModelTester) {
     std::vector<std::unique_ptr<QAbstractItemModelTester>> testers;
     for (QAbstractItemModel* m : std::initializer_list<QAbstractItemModel*>{
-             screens.home()->inputs(), screens.home()->fields(), model.metrics(), model.chips(), model.findings(),
+             models.home()->inputs(), models.home()->fields(), model.metrics(), model.chips(), model.findings(),
              model.rows()})
         testers.push_back(std::make_unique<QAbstractItemModelTester>(
             m, QAbstractItemModelTester::FailureReportingMode::Fatal));
