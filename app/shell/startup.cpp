@@ -1,7 +1,6 @@
 #include "startup.hpp"
 
-#include "outputs/outputs.hpp"
-#include "screens/workspace_model.hpp"
+#include "screens/screen_models.hpp"
 #include "shell_model.hpp"
 #include "theme.hpp"
 #include "workspace/workspace_api.hpp"
@@ -86,9 +85,9 @@ AppContext::AppContext(AppServices services, QObject* parent) : QObject(parent),
 }
 
 AppContext::~AppContext() {
-    // The view model observes the workspace: it goes first.
-    delete model_;
-    model_ = nullptr;
+    // The screens' models observe the workspace: they go first.
+    delete screens_;
+    screens_ = nullptr;
     workspace_.reset();
 }
 
@@ -123,22 +122,8 @@ void AppContext::createWorkspace() {
         });
     }
     workspace_ = std::make_unique<AuditWorkspace>(toolDescriptor(), std::move(runner));
-    model_ = new screens::WorkspaceModel(*workspace_, services_.dialogs, this);
-    connect(l10n_, &Localization::catalogChanged, model_, &screens::WorkspaceModel::refresh);
-    // The two output buttons save the English texts the outputs library builds.
-    auto utf8 = [](const std::string& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); };
-    model_->setReportBuilder([utf8](const AuditResult& result, const IssueTable*) -> std::optional<screens::SaveRequest> {
-        return screens::SaveRequest{QString::fromStdString(outputs::reportFileName()),
-                                    utf8(outputs::buildReportHtml(result)),
-                                    QString::fromUtf8(outputs::kReportSavedMessage.data(),
-                                                      static_cast<qsizetype>(outputs::kReportSavedMessage.size()))};
-    });
-    model_->setCsvBuilder([utf8](const AuditResult&, const IssueTable* table) -> std::optional<screens::SaveRequest> {
-        if (!table) return std::nullopt;
-        return screens::SaveRequest{QString::fromStdString(outputs::csvFileName(*table)),
-                                    utf8(outputs::csvFromTable(*table)),
-                                    QString::fromStdString(outputs::csvSavedMessage(*table))};
-    });
+    screens_ = new screens::ScreenModels(*workspace_, services_.dialogs, this);
+    connect(l10n_, &Localization::catalogChanged, screens_, &screens::ScreenModels::refresh);
 }
 
 AppContext* startApp(QQuickWindow* window, QQmlEngine* engine, AppServices services) {
@@ -150,7 +135,7 @@ AppContext* startApp(QQuickWindow* window, QQmlEngine* engine, AppServices servi
     Theme::setInstance(context->theme());
     Localization::setInstance(context->localization());
     ShellModel::setInstance(context->shellModel());
-    screens::WorkspaceModel::setInstance(context->workspaceModel());
+    context->screenModels()->publish();
     engine->addImportPath(QStringLiteral("qrc:/"));
     if (const QString tree = qEnvironmentVariable("CORVANEL_QML_DIR"); !tree.isEmpty()) {
         static SourceTreeInterceptor interceptor(tree);

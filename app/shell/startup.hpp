@@ -20,7 +20,7 @@ class QQuickWindow;
 namespace corvanel {
 class AuditWorkspace;
 namespace screens {
-class WorkspaceModel;
+class ScreenModels;
 }
 } // namespace corvanel
 
@@ -51,12 +51,12 @@ public:
     Localization* localization() const { return l10n_; }
     ShellModel* shellModel() const { return shell_; }
     AuditWorkspace& workspace() const { return *workspace_; }
-    screens::WorkspaceModel* workspaceModel() const { return model_; }
+    screens::ScreenModels* screenModels() const { return screens_; }
     const AppServices& services() const { return services_; }
 
     // Language start-up (awaited): stored choice, else the system language.
     void restoreLanguage();
-    // Creates the workspace and its view model (after the language is known).
+    // Creates the workspace and the screens' models (after the language is known).
     void createWorkspace();
 
 private:
@@ -65,7 +65,7 @@ private:
     Localization* l10n_ = nullptr;
     ShellModel* shell_ = nullptr;
     std::unique_ptr<AuditWorkspace> workspace_;
-    screens::WorkspaceModel* model_ = nullptr;
+    screens::ScreenModels* screens_ = nullptr;
 };
 
 // Registers the bundled fonts and the style; once per process.

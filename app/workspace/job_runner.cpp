@@ -19,26 +19,25 @@ void ThreadJobRunner::reapFinished() {
     });
 }
 
+void ThreadJobRunner::postGuarded(Step step) {
+    if (!step || !alive_->load()) return;
+    postToOwner_([step = std::move(step), alive = alive_] {
+        if (alive->load()) step();
+    });
+}
+
 void ThreadJobRunner::start(Job job) {
     std::lock_guard lock(mutex_);
     reapFinished();
     auto done = std::make_shared<std::atomic<bool>>(false);
-    auto alive = alive_;
-    workers_.push_back({std::thread([this, job = std::move(job), done, alive]() mutable {
-                            auto step = job();
-                            if (alive->load()) postToOwner_([step = std::move(step), alive] {
-                                if (alive->load()) step();
-                            });
+    // `this` outlives the thread: the destructor joins it.
+    workers_.push_back({std::thread([this, job = std::move(job), done]() mutable {
+                            const Post post = [this](Step step) { postGuarded(std::move(step)); };
+                            postGuarded(job(post));
+                            job = nullptr;  // its values go before the thread counts as done
                             done->store(true);
                         }),
                         done});
-}
-
-void ThreadJobRunner::post(std::function<void()> f) {
-    auto alive = alive_;
-    postToOwner_([f = std::move(f), alive] {
-        if (alive->load()) f();
-    });
 }
 
 } // namespace corvanel

@@ -1,5 +1,9 @@
 // Background jobs for the workspace: the job runs on a worker, its outcome is applied on the owner's
 // thread (the one that owns the workspace).
+//
+// A job holds values only (copies, shared immutable data, a cancel token); it never holds the runner,
+// which hands it a poster for the length of the call instead. So the runner's last reference is
+// always dropped by its owner, never on one of its own workers (whose join would then abort).
 #pragma once
 #include <atomic>
 #include <functional>
@@ -12,21 +16,25 @@ namespace corvanel {
 
 class JobRunner {
 public:
-    // A job computes on the worker and returns the step to run back on the owner's thread.
-    // It must catch its own failures and carry them in that step.
-    using Job = std::function<std::function<void()>()>;
+    // Work for the owner's thread. An empty step is nothing to do.
+    using Step = std::function<void()>;
+    // Queues a step for the owner's thread; safe from the worker while its job runs.
+    using Post = std::function<void(Step)>;
+    // Computes on the worker, may post intermediate steps, and returns the step that applies its
+    // outcome. It must catch its own failures and carry them in that step.
+    using Job = std::function<Step(const Post& post)>;
 
     virtual ~JobRunner() = default;
     virtual void start(Job job) = 0;
-    // Runs f on the owner's thread (later, or at once when already there and synchronous).
-    virtual void post(std::function<void()> f) = 0;
 };
 
-// Runs every job at once on the calling thread: for tests and the command-line program.
+// Runs every job at once on the calling thread, posted steps included: for tests and the
+// command-line program.
 class SyncJobRunner final : public JobRunner {
 public:
-    void start(Job job) override { job()(); }
-    void post(std::function<void()> f) override { f(); }
+    void start(Job job) override {
+        if (Step step = job([](const Step& s) { if (s) s(); })) step();
+    }
 };
 
 // One thread per job. `postToOwner` must queue a function onto the owner's event loop (thread-safe).
@@ -37,7 +45,6 @@ public:
     explicit ThreadJobRunner(Poster postToOwner);
     ~ThreadJobRunner() override;
     void start(Job job) override;
-    void post(std::function<void()> f) override;
 
 private:
     struct Worker {
@@ -45,6 +52,7 @@ private:
         std::shared_ptr<std::atomic<bool>> done;
     };
     void reapFinished();
+    void postGuarded(Step step);
 
     Poster postToOwner_;
     std::shared_ptr<std::atomic<bool>> alive_ = std::make_shared<std::atomic<bool>>(true);

@@ -4,6 +4,7 @@
 #include "intake/intake.hpp"
 #include "mapping/mapping.hpp"
 #include "text/unicode.hpp"
+#include "workspace/job_token.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -11,28 +12,75 @@
 
 namespace corvanel {
 
+struct AuditWorkspace::LoadOutcome {
+    std::string inputId;
+    uint64_t sequence = 0;
+    uint64_t epoch = 0;
+    std::shared_ptr<const intake::DataTable> table;
+    std::optional<std::string> readError;
+    std::exception_ptr failure;
+};
+
+struct AuditWorkspace::RunOutcome {
+    uint64_t sequence = 0;
+    uint64_t version = 0;
+    std::shared_ptr<const AuditResult> result;
+    std::optional<std::string> message;
+};
+
+namespace {
+
+// Thrown from a run's progress report once the workspace is gone: it unwinds the analysis.
+struct RunCancelled {};
+
+template <class Handler>
+Handler take(std::map<uint64_t, Handler>& handlers, uint64_t key) {
+    auto node = handlers.extract(key);
+    return node ? std::move(node.mapped()) : Handler();
+}
+
+} // namespace
+
 AuditWorkspace::AuditWorkspace(const ToolDescriptor& descriptor, std::shared_ptr<JobRunner> runner)
-    : descriptor_(descriptor), runner_(std::move(runner)) {
+    : descriptor_(descriptor), runner_(std::move(runner)), token_(std::make_shared<JobToken>(this)) {
     resetColumnChoices();
 }
+
+AuditWorkspace::~AuditWorkspace() { token_->cancelAndWait(); }
 
 int AuditWorkspace::subscribe(Observer observer) {
     observers_.emplace_back(nextObserverId_, std::move(observer));
     return nextObserverId_++;
 }
 
+int AuditWorkspace::subscribe(std::function<void()> observer) {
+    return subscribe(Observer([observer = std::move(observer)](Changes) { observer(); }));
+}
+
 void AuditWorkspace::unsubscribe(int id) {
     std::erase_if(observers_, [id](const auto& o) { return o.first == id; });
 }
 
-void AuditWorkspace::notify() {
+void AuditWorkspace::notify(Changes changes) {
     // Copy: an observer may subscribe or unsubscribe while being called.
     auto observers = observers_;
-    for (auto& [id, observer] : observers) observer();
+    for (auto& [id, observer] : observers) observer(changes);
 }
 
 void AuditWorkspace::jobFinished() {
     if (pendingJobs_ > 0) --pendingJobs_;
+}
+
+void AuditWorkspace::dropResult(Changes& changes) {
+    if (!result_) return;
+    result_.reset();
+    changes |= Change::result;
+}
+
+void AuditWorkspace::setError(std::optional<std::string> error, Changes& changes) {
+    if (error_ == error) return;
+    error_ = std::move(error);
+    changes |= Change::error;
 }
 
 void AuditWorkspace::resetColumnChoices() {
@@ -46,41 +94,46 @@ void AuditWorkspace::autoMapColumns() { mapping::autoMapColumns(tables_, columnC
 void AuditWorkspace::loadFile(const std::string& inputId, std::string bytes, std::string fileName,
                               FailureHandler onUnexpected) {
     ++pendingJobs_;
-    notify();
+    notify(Change::busy);
     const uint64_t sequence = ++loadSequence_;
-    const uint64_t epoch = discardEpoch_;
-    runner_->start([this, inputId, bytes = std::move(bytes), fileName = std::move(fileName), sequence, epoch,
-                    onUnexpected = std::move(onUnexpected)]() mutable -> std::function<void()> {
-        std::shared_ptr<const intake::DataTable> table;
-        std::optional<std::string> readError;
-        std::exception_ptr failure;
+    if (onUnexpected) loadFailureHandlers_[sequence] = std::move(onUnexpected);
+    LoadOutcome outcome{inputId, sequence, discardEpoch_, {}, {}, {}};
+    runner_->start(guarded(token_, [token = token_, outcome = std::move(outcome), bytes = std::move(bytes),
+                                    fileName = std::move(fileName)](const JobRunner::Post&) mutable -> JobRunner::Step {
         try {
-            table = std::make_shared<const intake::DataTable>(
+            outcome.table = std::make_shared<const intake::DataTable>(
                 intake::readTable(std::move(bytes), fileName, intake::kChosenFileMaxBytes));
         } catch (const intake::TableReadError& e) {
-            readError = e.what();
+            outcome.readError = e.what();
         } catch (...) {
-            failure = std::current_exception();
+            outcome.failure = std::current_exception();
         }
-        return [this, inputId, table, readError, failure, sequence, epoch, onUnexpected] {
-            // A load that the user discarded (start over, sample) or that a newer load of the same
-            // input has overtaken leaves no trace.
-            const bool current = epoch == discardEpoch_ && sequence > storedLoad_[inputId];
-            if (current && table) {
-                tables_.set(inputId, table);
-                storedLoad_[inputId] = sequence;
-                ++inputsVersion_;
-                autoMapColumns();
-                error_.reset();
-                result_.reset();
-            } else if (current && readError) {
-                error_ = *readError;
-            }
-            jobFinished();
-            notify();
-            if (failure && onUnexpected) onUnexpected(failure);
+        return [token, outcome = std::move(outcome)] {
+            if (AuditWorkspace* workspace = token->workspace) workspace->finishLoad(outcome);
         };
-    });
+    }));
+}
+
+void AuditWorkspace::finishLoad(LoadOutcome outcome) {
+    // A load that the user discarded (start over, sample) or that a newer load of the same input has
+    // overtaken leaves no trace.
+    const bool current = outcome.epoch == discardEpoch_ && outcome.sequence > storedLoad_[outcome.inputId];
+    Changes changes = Change::busy;
+    if (current && outcome.table) {
+        tables_.set(outcome.inputId, outcome.table);
+        storedLoad_[outcome.inputId] = outcome.sequence;
+        ++inputsVersion_;
+        autoMapColumns();
+        changes |= Change::tables | Change::choices;
+        setError(std::nullopt, changes);
+        dropResult(changes);
+    } else if (current && outcome.readError) {
+        setError(outcome.readError, changes);
+    }
+    jobFinished();
+    const FailureHandler onUnexpected = take(loadFailureHandlers_, outcome.sequence);
+    notify(changes);
+    if (outcome.failure && onUnexpected) onUnexpected(outcome.failure);
 }
 
 void AuditWorkspace::loadSample() {
@@ -93,9 +146,10 @@ void AuditWorkspace::loadSample() {
     ++inputsVersion_;
     resetColumnChoices();
     autoMapColumns();
-    result_.reset();
-    error_.reset();
-    notify();
+    Changes changes = Change::tables | Change::choices;
+    dropResult(changes);
+    setError(std::nullopt, changes);
+    notify(changes);
 }
 
 void AuditWorkspace::startOver() {
@@ -103,82 +157,102 @@ void AuditWorkspace::startOver() {
     ++discardEpoch_;
     ++inputsVersion_;
     resetColumnChoices();
-    result_.reset();
-    error_.reset();
-    notify();
+    Changes changes = Change::tables | Change::choices;
+    dropResult(changes);
+    setError(std::nullopt, changes);
+    notify(changes);
 }
 
 void AuditWorkspace::chooseColumn(const std::string& fieldKey, std::string value) {
     columnChoices_.set(fieldKey, std::move(value));
     ++inputsVersion_;
-    result_.reset();
-    notify();
+    Changes changes = Change::choices;
+    dropResult(changes);
+    notify(changes);
 }
 
 void AuditWorkspace::run(std::function<void(bool)> done) {
-    TableMap tables = tables_;
-    ColumnChoices choices = columnChoices_;
-    const uint64_t version = inputsVersion_;
     const uint64_t sequence = ++runSequence_;
+    if (done) runDoneHandlers_[sequence] = std::move(done);
     ++pendingJobs_;
-    progress_.reset();
-    notify();
+    Changes changes = Change::busy;
+    if (progress_) {
+        progress_.reset();
+        changes |= Change::progress;
+    }
+    notify(changes);
 
-    // Progress comes from the worker: forward only whole-percent or phase changes to the owner thread.
-    struct ProgressGate {
-        std::mutex mutex;
-        std::string phase;
-        int percent = -1;
-    };
-    auto gate = std::make_shared<ProgressGate>();
-    auto runner = runner_;
-    ProgressFn progress = [this, gate, runner, sequence](std::string_view phase, double fraction) {
-        const int percent = static_cast<int>(fraction * 100);
-        {
-            std::lock_guard lock(gate->mutex);
-            if (phase == gate->phase && percent == gate->percent) return;
-            gate->phase = std::string(phase);
-            gate->percent = percent;
-        }
-        runner->post([this, sequence, p = RunProgress{std::string(phase), fraction}] {
-            if (sequence != runSequence_ || pendingJobs_ == 0) return;
-            progress_ = p;
-            notify();
-        });
-    };
-
-    runner_->start([this, tables = std::move(tables), choices = std::move(choices), version, done = std::move(done),
-                    progress = std::move(progress)]() -> std::function<void()> {
-        std::shared_ptr<const AuditResult> result;
-        std::optional<std::string> message;
-        try {
-            result = std::make_shared<const AuditResult>(descriptor_.analyze(tables, choices, progress));
-        } catch (const audit::AuditInputError& e) {
-            message = e.what();
-        } catch (const std::exception& e) {
-            message = std::string("Could not analyze these files: ") + e.what();
-        } catch (...) {
-            message = "Could not analyze these files: unknown error";
-        }
-        return [this, result, message, version, done] {
-            // A result never outlives a change of the tables or column choices it was computed from.
-            const bool current = version == inputsVersion_;
-            if (current && result) {
-                result_ = result;
-                severityFilter_.reset();
-                tableIndex_ = 0;
-                searchQuery_.clear();
-                error_.reset();
-            } else if (current) {
-                error_ = message;
-                result_.reset();
+    runner_->start(guarded(token_, [token = token_, analyze = descriptor_.analyze, tables = tables_,
+                                    choices = columnChoices_, version = inputsVersion_,
+                                    sequence](const JobRunner::Post& post) -> JobRunner::Step {
+        // Progress comes from the analysis' threads: only whole-percent or phase changes go to the
+        // owner's thread. A report after the workspace is gone ends the analysis instead.
+        struct {
+            std::mutex mutex;
+            std::string phase;
+            int percent = -1;
+        } gate;
+        const ProgressFn progress = [&token, &post, &gate, sequence](std::string_view phase, double fraction) {
+            if (token->cancelled.load()) throw RunCancelled{};
+            const int percent = static_cast<int>(fraction * 100);
+            {
+                std::lock_guard lock(gate.mutex);
+                if (phase == gate.phase && percent == gate.percent) return;
+                gate.phase = std::string(phase);
+                gate.percent = percent;
             }
-            jobFinished();
-            progress_.reset();
-            notify();
-            if (done) done(current && result);
+            post([token, sequence, p = RunProgress{std::string(phase), fraction}] {
+                if (AuditWorkspace* workspace = token->workspace) workspace->showProgress(sequence, p);
+            });
         };
-    });
+
+        RunOutcome outcome{sequence, version, {}, {}};
+        try {
+            outcome.result = std::make_shared<const AuditResult>(analyze(tables, choices, progress));
+        } catch (const RunCancelled&) {
+            return {};
+        } catch (const audit::AuditInputError& e) {
+            outcome.message = e.what();
+        } catch (const std::exception& e) {
+            outcome.message = std::string("Could not analyze these files: ") + e.what();
+        } catch (...) {
+            outcome.message = "Could not analyze these files: unknown error";
+        }
+        return [token, outcome = std::move(outcome)] {
+            if (AuditWorkspace* workspace = token->workspace) workspace->finishRun(outcome);
+        };
+    }));
+}
+
+void AuditWorkspace::showProgress(uint64_t sequence, RunProgress progress) {
+    if (sequence != runSequence_ || pendingJobs_ == 0) return;
+    progress_ = std::move(progress);
+    notify(Change::progress);
+}
+
+void AuditWorkspace::finishRun(RunOutcome outcome) {
+    // A result never outlives a change of the tables or column choices it was computed from.
+    const bool current = outcome.version == inputsVersion_;
+    Changes changes = Change::busy;
+    if (current && outcome.result) {
+        result_ = outcome.result;
+        severityFilter_.reset();
+        tableIndex_ = 0;
+        searchQuery_.clear();
+        changes |= Change::result;
+        setError(std::nullopt, changes);
+    } else if (current) {
+        setError(outcome.message, changes);
+        dropResult(changes);
+    }
+    jobFinished();
+    if (progress_) {
+        progress_.reset();
+        changes |= Change::progress;
+    }
+    const auto done = take(runDoneHandlers_, outcome.sequence);
+    notify(changes);
+    if (done) done(current && outcome.result);
 }
 
 void AuditWorkspace::toggleSeverityFilter(Severity severity) {
@@ -187,18 +261,18 @@ void AuditWorkspace::toggleSeverityFilter(Severity severity) {
     } else {
         severityFilter_ = severity;
     }
-    notify();
+    notify(Change::filter);
 }
 
 void AuditWorkspace::selectTable(int index) {
     tableIndex_ = index < 0 ? 0 : index;
     searchQuery_.clear();
-    notify();
+    notify(Change::shownTable);
 }
 
 void AuditWorkspace::setSearchQuery(std::string text) {
     searchQuery_ = std::move(text);
-    notify();
+    notify(Change::search);
 }
 
 bool AuditWorkspace::inputsReady() const {

@@ -20,17 +20,55 @@ struct RunProgress {
     double fraction = 0;
 };
 
+// What a notification is about, so that observers rebuild only the part that depends on it.
+enum class Change : unsigned {
+    tables = 1u << 0,      // a table was stored or removed
+    choices = 1u << 1,     // the column choices
+    busy = 1u << 2,        // a job started or ended
+    progress = 1u << 3,    // the run's progress
+    error = 1u << 4,
+    result = 1u << 5,      // a result stored (filter, shown table and search reset with it) or dropped
+    filter = 1u << 6,      // the severity filter
+    shownTable = 1u << 7,  // the shown issue table (its search cleared)
+    search = 1u << 8,      // the search text
+};
+
+class Changes {
+public:
+    constexpr Changes() = default;
+    constexpr Changes(Change c) : bits_(static_cast<unsigned>(c)) {}
+    constexpr bool has(Change c) const { return (bits_ & static_cast<unsigned>(c)) != 0; }
+    constexpr bool hasAny(Changes c) const { return (bits_ & c.bits_) != 0; }
+    constexpr Changes operator|(Changes c) const { return Changes(bits_ | c.bits_); }
+    constexpr Changes& operator|=(Changes c) { bits_ |= c.bits_; return *this; }
+    constexpr bool operator==(const Changes&) const = default;
+
+private:
+    constexpr explicit Changes(unsigned bits) : bits_(bits) {}
+    unsigned bits_ = 0;
+};
+
+constexpr Changes operator|(Change a, Change b) { return Changes(a) | b; }
+
+struct JobToken;
+
 class AuditWorkspace {
 public:
-    using Observer = std::function<void()>;
+    using Observer = std::function<void(Changes)>;
     using FailureHandler = std::function<void(std::exception_ptr)>;
 
     AuditWorkspace(const ToolDescriptor& descriptor, std::shared_ptr<JobRunner> runner);
+    // Cancels the running jobs and waits until their workers have let go of them: a run stops at its
+    // next progress report, a load when its file is read. No outcome or callback of theirs is applied
+    // afterwards, whenever the runner delivers it.
+    ~AuditWorkspace();
     AuditWorkspace(const AuditWorkspace&) = delete;
     AuditWorkspace& operator=(const AuditWorkspace&) = delete;
 
-    // Observers are called once after every change, on the owner's thread.
+    // Observers are called once after every change, on the owner's thread, with what changed.
     int subscribe(Observer observer);
+    // For observers that redo all their work on any change.
+    int subscribe(std::function<void()> observer);
     void unsubscribe(int id);
 
     const ToolDescriptor& descriptor() const { return descriptor_; }
@@ -50,7 +88,8 @@ public:
     void autoMapColumns();
 
     // Reads the bytes on a worker (20 MiB limit) and stores the table under inputId. A TableReadError
-    // becomes `error`; any other failure reaches onUnexpected after busy is cleared.
+    // becomes `error`; any other failure reaches onUnexpected after busy is cleared (while the
+    // workspace lives: callbacks stay with the workspace, not with the job).
     void loadFile(const std::string& inputId, std::string bytes, std::string fileName,
                   FailureHandler onUnexpected = {});
     void loadSample();
@@ -71,11 +110,19 @@ public:
     std::vector<size_t> visibleRowIndexes() const;
 
 private:
-    void notify();
+    struct LoadOutcome;
+    struct RunOutcome;
+    void notify(Changes changes);
     void jobFinished();
+    void dropResult(Changes& changes);
+    void setError(std::optional<std::string> error, Changes& changes);
+    void finishLoad(LoadOutcome outcome);
+    void showProgress(uint64_t sequence, RunProgress progress);
+    void finishRun(RunOutcome outcome);
 
     const ToolDescriptor& descriptor_;
     std::shared_ptr<JobRunner> runner_;
+    std::shared_ptr<JobToken> token_;  // shared with every job started here
     std::vector<std::pair<int, Observer>> observers_;
     int nextObserverId_ = 1;
 
@@ -97,6 +144,9 @@ private:
     uint64_t loadSequence_ = 0;
     std::map<std::string, uint64_t> storedLoad_;
     uint64_t runSequence_ = 0;
+    // Callbacks of jobs still running, by load or run sequence.
+    std::map<uint64_t, FailureHandler> loadFailureHandlers_;
+    std::map<uint64_t, std::function<void(bool)>> runDoneHandlers_;
 };
 
 } // namespace corvanel

@@ -29,7 +29,7 @@ void DeskTest::start(int width, int height, QStringList locales) {
     services.dialogs = dialogs;
     services.store = store;
     services.locales = std::move(locales);
-    services.runner = runner;
+    if (!threadedJobs) services.runner = runner;
     context = shell::startApp(view.get(), view->engine(), std::move(services));
     ASSERT_NE(context, nullptr);
     view->show();

@@ -1,7 +1,7 @@
 // In-process fixture for the desktop screens: the real start-up in a QQuickView under the offscreen
 // platform, with the file dialogs, the secure store and the job runner replaced.
 #pragma once
-#include "screens/workspace_model.hpp"
+#include "screens/screen_models.hpp"
 #include "shell/localization.hpp"
 #include "shell/services/fakes.hpp"
 #include "shell/startup.hpp"
@@ -53,14 +53,19 @@ public:
         if (hold) {
             pending.push_back(std::move(job));
         } else {
-            job()();
+            runNow(job);
         }
     }
-    void post(std::function<void()> f) override { f(); }
     void finishAll() {
         auto jobs = std::move(pending);
         pending.clear();
-        for (auto& job : jobs) job()();
+        for (auto& job : jobs) runNow(job);
+    }
+    static void runNow(const Job& job) {
+        auto runAtOnce = [](const Step& step) {
+            if (step) step();
+        };
+        runAtOnce(job(runAtOnce));
     }
 };
 
@@ -90,12 +95,15 @@ protected:
     static QString accessibleName(QQuickItem* item);
     QString writeFile(const QString& name, const QByteArray& bytes);
 
-    screens::WorkspaceModel& model() const { return *context->workspaceModel(); }
+    screens::HomeModel& home() const { return *context->screenModels()->home(); }
+    screens::ResultsModel& results() const { return *context->screenModels()->results(); }
+    screens::SaveFlow& saving() const { return *context->screenModels()->saving(); }
     AuditWorkspace& workspace() const { return context->workspace(); }
 
     std::shared_ptr<FakeDialogs> dialogs = std::make_shared<FakeDialogs>();
     std::shared_ptr<MemoryStore> store = std::make_shared<MemoryStore>();
     std::shared_ptr<ManualJobRunner> runner = std::make_shared<ManualJobRunner>();
+    bool threadedJobs = false;  // start-up's own runner (one thread per job) instead of `runner`
     std::unique_ptr<QQuickView> view;
     shell::AppContext* context = nullptr;
     QTemporaryDir dir;

@@ -120,7 +120,7 @@ TEST_F(HomeTest, RunOpensTheResultsPageOnlyWhenNarrow) {
             click("action-sample");
         }
         click("runButton");
-        EXPECT_TRUE(model().hasResult());
+        EXPECT_TRUE(results().hasResult());
         EXPECT_EQ(shown("resultsPage"), width < 980) << width;
         if (width < 980) {
             // The page stack takes no clicks while the page slides in.
@@ -137,8 +137,8 @@ TEST_F(HomeTest, ChangingAColumnAfterARunClearsTheResults) {
     click("action-sample");
     click("runButton");
     ASSERT_TRUE(shown("metricGrid"));
-    model().chooseEntry("phone", 0);  // "(none)"
-    EXPECT_FALSE(model().hasResult());
+    home().chooseEntry("phone", 0);  // "(none)"
+    EXPECT_FALSE(results().hasResult());
     EXPECT_TRUE(shown("emptyState"));
 }
 
@@ -203,6 +203,37 @@ TEST_F(HomeTest, UpdateButtonAppearsWithANewerVersionAndItsDialogOffersTheInstal
     click(download);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog->property("visible").toBool(); }));
     EXPECT_EQ(opened, QList<QUrl>{QUrl("https://downloads.example/corvanel-setup.exe")});
+}
+
+// Closing the window while a long audit runs, with start-up's own runner (one thread per job): the
+// teardown cancels the run and waits for its thread, so nothing is left running against the freed
+// workspace or drops the runner on its own thread.
+TEST_F(HomeTest, ClosingTheWindowMidAuditEndsCleanly) {
+    threadedJobs = true;
+    start();
+    const char* first[] = {"North", "Bright", "Silver", "Harbour", "Calder", "Pine", "Atlas", "Union", "Falcon", "Quantum"};
+    const char* second[] = {"Trading", "Supplies", "Logistics", "Consulting", "Foods", "Print", "Energy", "Metals"};
+    const char* legal[] = {"Ltd", "Inc", "GmbH", "PLC", ""};
+    QByteArray csv = "id,name,tax_id,bank_account,phone\n";
+    for (int i = 0; i < 100000; ++i) {
+        const unsigned h = static_cast<unsigned>(i) * 2654435761u;
+        csv += QStringLiteral("V%1,%2 %3 %4 %5,TX%6,GB%7,0%8\n")
+                   .arg(i)
+                   .arg(first[h % 10], second[(h >> 8) % 8], first[(h >> 16) % 10], legal[(h >> 24) % 5])
+                   .arg(h % 90000)
+                   .arg(h % 70001)
+                   .arg(h % 99991)
+                   .toUtf8();
+    }
+    dialogs->openAnswers.push_back(writeFile("big.csv", csv));
+    click(item("inputCard-vendors")->findChild<QQuickItem*>("chooseButton"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !home().busy(); }, 60000));
+    ASSERT_TRUE(home().canRun());
+    click("runButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return home().progressKnown(); }, 60000));
+    ASSERT_TRUE(home().busy());
+    view.reset();  // the window and the engine, and with them the models and the workspace
+    QCoreApplication::processEvents();  // reports still queued for the gone workspace
 }
 
 TEST_F(HomeTest, EveryControlHasAnAccessibleName) {

@@ -39,24 +39,29 @@ protected:
     CannedTool tool;
     std::shared_ptr<SyncJobRunner> runner = std::make_shared<SyncJobRunner>();
     AuditWorkspace workspace{tool.descriptor, runner};
-    screens::WorkspaceModel model{workspace, std::make_shared<FakeDialogs>()};
+    screens::ScreenModels models{workspace, std::make_shared<FakeDialogs>()};
+    screens::ResultsModel& model = *models.results();
 
     void runWith(AuditResult result) {
         tool.result = std::move(result);
         workspace.loadSample();
-        model.run(false, &model);
+        models.home()->run(false, models.home());
         ASSERT_TRUE(model.hasResult());
     }
-    QStringList column(screens::RowListModel* m, const char* role) {
+    // A role's values as QML reads them.
+    static QStringList column(const QAbstractItemModel* m, const char* role) {
+        const int id = m->roleNames().key(role, -1);
         QStringList out;
-        for (int i = 0; i < m->count(); ++i) out << m->row(i).value(role).toString();
+        for (int i = 0; i < m->rowCount(); ++i) out << m->data(m->index(i, 0), id).toString();
         return out;
     }
 };
 
 TEST_F(ResultsModelTest, ModelsPassTheItemModelTester) {
     std::vector<std::unique_ptr<QAbstractItemModelTester>> testers;
-    for (auto* m : {model.inputs(), model.fields(), model.metrics(), model.chips(), model.findings(), model.rows()})
+    for (QAbstractItemModel* m : std::initializer_list<QAbstractItemModel*>{
+             models.home()->inputs(), models.home()->fields(), model.metrics(), model.chips(), model.findings(),
+             model.rows()})
         testers.push_back(std::make_unique<QAbstractItemModelTester>(
             m, QAbstractItemModelTester::FailureReportingMode::Fatal));
     AuditResult r;
@@ -77,7 +82,7 @@ TEST_F(ResultsModelTest, MetricColumnsFollowWidthAndCount) {
         int columns;
     };
     for (Case c : {Case{701, 4, 4}, Case{700, 4, 2}, Case{701, 5, 3}, Case{1200, 8, 4}, Case{300, 4, 2}})
-        EXPECT_EQ(screens::WorkspaceModel::metricColumns(c.width, c.metrics), c.columns) << c.width << " " << c.metrics;
+        EXPECT_EQ(screens::ResultsModel::metricColumns(c.width, c.metrics), c.columns) << c.width << " " << c.metrics;
 }
 
 TEST_F(ResultsModelTest, ChipsCountTheWholeResultAndToggleTheFilter) {
@@ -209,7 +214,7 @@ TEST_F(ResultsScreenTest, SearchBoxFiltersRowsAndKeepsFocusWhileTyping) {
     for (QChar ch : QStringLiteral("OKAFOR")) QTest::keyClick(view.get(), ch.toLatin1());
     EXPECT_EQ(item("searchBox"), search);
     EXPECT_TRUE(search->hasActiveFocus());
-    EXPECT_EQ(model().rows()->count(), 1);
+    EXPECT_EQ(results().rows()->count(), 1);
 }
 
 TEST_F(ResultsScreenTest, NarrowGridHasTwoColumns) {
@@ -228,7 +233,7 @@ TEST_F(ResultsScreenTest, SavingWritesUtf8WithoutBomAndTellsTheUser) {
     start();
     click("action-sample");
     click("runButton");
-    model().setReportBuilder([](const AuditResult&, const IssueTable*) {
+    saving().setReportBuilder([](const AuditResult&, const IssueTable*) {
         return screens::SaveRequest{"corvanel-report.html", QByteArray("<!DOCTYPE html>a \xC2\xB7 b"),
                                     "Report saved. Open it and print or save as PDF."};
     });
@@ -265,7 +270,7 @@ TEST_F(ResultsScreenTest, OutputButtonsSaveTheOutputsLibraryTexts) {
     start();
     click("action-sample");
     click("runButton");
-    ASSERT_TRUE(model().hasResult());
+    ASSERT_TRUE(results().hasResult());
     const AuditResult& result = *workspace().result();
     ASSERT_EQ(result.tables.size(), 1u);
     const IssueTable& table = result.tables.front();
@@ -336,7 +341,7 @@ TEST_F(ResultsScreenTest, LanguageSwitchKeepsResultsAndArabicMirrorsTheLayout) {
     choose("ar");
     EXPECT_EQ(context->localization()->code(), "ar");
     EXPECT_TRUE(QTest::qWaitFor([&] { return store->values["kq.lang.v1"] == "ar"; }));
-    EXPECT_TRUE(model().hasResult());
+    EXPECT_TRUE(results().hasResult());
     EXPECT_TRUE(item("inputCard-vendors")->property("loaded").toBool());
     // Mirrored: the form sits at the right edge, the title at the right of the header.
     QQuickItem* form = item("auditForm");

@@ -13,7 +13,8 @@ import pyatspi
 from Xlib import X, XK, display, protocol
 from Xlib.ext import xtest
 
-PROGRAM, OUT = sys.argv[1], sys.argv[2]
+PROGRAM, OUT, MASTER = sys.argv[1], sys.argv[2], sys.argv[3]
+PHASES = ("Checking shared details", "Comparing vendor names", "Checking missing details")
 
 
 CURRENT = []
@@ -127,6 +128,25 @@ class Desk:
         self.x.sync()
         time.sleep(0.8)
 
+    def choose_file(self, button, path):
+        """Opens the file dialog with `button` and chooses `path` as a screen reader user would: the
+        dialog's file name field is filled in and its Open button pressed."""
+        self.press(button)
+
+        def find(root, role, name):
+            return pyatspi.findDescendant(
+                root, lambda a: a is not None and a.getRole() == role and a.name == name)
+        dialog = wait_for("the open dialog", lambda: find(self.app, pyatspi.ROLE_DIALOG, "Open"))
+        field = wait_for("the file name field", lambda: find(dialog, pyatspi.ROLE_TEXT, "File name:"))
+        field.queryEditableText().setTextContents(path)
+        accept = wait_for("the Open button", lambda: find(dialog, pyatspi.ROLE_PUSH_BUTTON, "Open"))
+        action = accept.queryAction()
+        action.doAction([action.getName(i) for i in range(action.nActions)].index("Press"))
+
+    def progress_phase(self):
+        """The audit phase the progress line shows, or None when no audit is running."""
+        return next((p for p in PHASES if self.has(p)), None)
+
     def has(self, name):
         return pyatspi.findDescendant(
             self.app, lambda a: a is not None and a.name == name
@@ -149,6 +169,7 @@ class Desk:
                                              data=(32, [atoms[1], X.CurrentTime, 0, 0, 0]))
         self.window.send_event(event)
         self.x.sync()
+        closed = time.time()
         try:
             code = self.process.wait(timeout=15)
         except subprocess.TimeoutExpired:
@@ -156,7 +177,7 @@ class Desk:
             fail("%s: the window closed but the program did not exit" % self.name)
         if code != 0:
             fail("%s: exit code %d after closing the window" % (self.name, code))
-        print("e2e: %s closed with exit code 0" % self.name)
+        print("e2e: %s closed with exit code 0 (%.2f s)" % (self.name, time.time() - closed))
 
 
 def main():
@@ -199,6 +220,20 @@ def main():
     wait_for("the language menu", lambda: german.has("Deutsch"))
     german.screenshot("8-language-menu")
     german.close()
+
+    # Closing the window in the middle of a long audit ends the program at once, with exit code 0.
+    busy = Desk("mid-audit")
+    busy.choose_file("Choose CSV or XLSX", MASTER)
+    name = os.path.basename(MASTER)
+    wait_for("the master to load", lambda: busy.has(name + " \u00b7 200000 rows"), 60)
+    busy.press("Audit vendors")
+    phase = wait_for("the audit's progress", busy.progress_phase, 30)
+    busy.screenshot("9-mid-audit")
+    phase = busy.progress_phase()
+    if not phase:
+        fail("the audit ended before the window could be closed during it")
+    print("e2e: closing during the audit (%s)" % phase)
+    busy.close()
     print("e2e: all scenarios passed")
 
 

@@ -3,23 +3,74 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <deque>
+#include <mutex>
+#include <thread>
 
 namespace corvanel {
 namespace {
 
 // Runs jobs on the calling thread but holds their completion steps until the test releases them,
-// so tests can interleave user actions with background outcomes.
+// so tests can interleave user actions with background outcomes. With holdJobs, the jobs themselves
+// wait too. Posted steps run at once.
 class HeldRunner final : public JobRunner {
 public:
-    void start(Job job) override { held.push_back(job()); }
-    void post(std::function<void()> f) override { f(); }
+    void start(Job job) override {
+        if (holdJobs) {
+            waiting.push_back(std::move(job));
+        } else {
+            held.push_back(job(runAtOnce));
+        }
+    }
     void finish(size_t i) {
         auto step = held.at(i);
         held.erase(held.begin() + static_cast<ptrdiff_t>(i));
-        step();
+        if (step) step();
     }
-    std::deque<std::function<void()>> held;
+    void startWaiting() {
+        for (auto& job : waiting) held.push_back(job(runAtOnce));
+        waiting.clear();
+    }
+    static void runAtOnce(const Step& step) {
+        if (step) step();
+    }
+    bool holdJobs = false;
+    std::deque<Job> waiting;
+    std::deque<Step> held;
+};
+
+// The owner's event loop of a ThreadJobRunner, run by the test.
+class OwnerQueue {
+public:
+    ThreadJobRunner::Poster poster() {
+        return [this](std::function<void()> f) {
+            std::lock_guard lock(mutex_);
+            queue_.push_back(std::move(f));
+        };
+    }
+    void drain() {
+        std::vector<std::function<void()>> ready;
+        {
+            std::lock_guard lock(mutex_);
+            ready.swap(queue_);
+        }
+        for (auto& f : ready) f();
+    }
+    // Runs what arrives until `done` holds; false after about 30 s.
+    bool runUntil(const std::function<bool()>& done) {
+        for (int spin = 0; spin < 30000; ++spin) {
+            drain();
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::function<void()>> queue_;
 };
 
 struct Fixture : ::testing::Test {
@@ -136,28 +187,181 @@ TEST_F(Fixture, ViewStateFilterTablesAndSearch) {
 }
 
 TEST(ThreadJobRunner, DeliversOnTheOwnerQueue) {
-    std::mutex m;
-    std::vector<std::function<void()>> queue;
-    {
-        auto runner = std::make_shared<ThreadJobRunner>([&](std::function<void()> f) {
-            std::lock_guard lock(m);
-            queue.push_back(std::move(f));
-        });
-        AuditWorkspace ws(toolDescriptor(), runner);
-        ws.loadFile("vendors", "name\nA", "a.csv");
-        for (int spin = 0; spin < 2000; ++spin) {
-            std::vector<std::function<void()>> ready;
-            {
-                std::lock_guard lock(m);
-                ready.swap(queue);
-            }
-            for (auto& f : ready) f();
-            if (!ws.busy()) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        EXPECT_FALSE(ws.busy());
-        EXPECT_TRUE(ws.tables().contains("vendors"));
+    OwnerQueue owner;
+    AuditWorkspace ws(toolDescriptor(), std::make_shared<ThreadJobRunner>(owner.poster()));
+    ws.loadFile("vendors", "name\nA", "a.csv");
+    EXPECT_TRUE(owner.runUntil([&] { return !ws.busy(); }));
+    EXPECT_TRUE(ws.tables().contains("vendors"));
+}
+
+// A descriptor whose analysis reports progress twice and returns a small result.
+ToolDescriptor twoStepTool() {
+    ToolDescriptor tool = toolDescriptor();
+    tool.analyze = [](const TableMap&, const ColumnChoices&, const ProgressFn& progress) {
+        progress("Comparing vendor names", 0.0);
+        progress("Comparing vendor names", 0.5);
+        AuditResult result;
+        result.findings = {{Severity::high, "F", "d", std::nullopt}};
+        result.tables = {IssueTable{"T", {"Vendor"}, {{"A"}, {"B"}}, {std::nullopt, std::nullopt}}};
+        return result;
+    };
+    return tool;
+}
+
+// Each notification names what changed, so views rebuild only that part: a progress report is
+// only progress, a filter or search touches no input.
+TEST(WorkspaceChanges, NotificationsSayWhatChanged) {
+    const ToolDescriptor tool = twoStepTool();
+    auto runner = std::make_shared<HeldRunner>();
+    AuditWorkspace ws(tool, runner);
+    std::vector<Changes> seen;
+    ws.subscribe([&](Changes c) { seen.push_back(c); });
+    auto finishLast = [&] { runner->finish(runner->held.size() - 1); };
+    using C = Change;
+    struct Step {
+        const char* action;
+        std::function<void()> act;
+        std::vector<Changes> expected;
+    };
+    const Step steps[] = {
+        {"load starts", [&] { ws.loadFile("vendors", "name,phone\nA,1\nB,1", "v.csv"); }, {C::busy}},
+        {"load ends", finishLast, {C::busy | C::tables | C::choices}},
+        {"unreadable file", [&] { ws.loadFile("vendors", "", "e.csv"); finishLast(); }, {C::busy, C::busy | C::error}},
+        {"run", [&] { ws.run(); finishLast(); },
+         {C::busy, C::progress, C::progress, C::busy | C::progress | C::result | C::error}},
+        {"filter", [&] { ws.toggleSeverityFilter(Severity::high); }, {C::filter}},
+        {"table", [&] { ws.selectTable(0); }, {C::shownTable}},
+        {"search", [&] { ws.setSearchQuery("a"); }, {C::search}},
+        {"run again", [&] { ws.run(); finishLast(); }, {C::busy, C::progress, C::progress, C::busy | C::progress | C::result}},
+        {"column", [&] { ws.chooseColumn("phone", ""); }, {C::choices | C::result}},
+        {"column again", [&] { ws.chooseColumn("phone", "phone"); }, {C::choices}},
+        {"sample", [&] { ws.loadSample(); }, {C::tables | C::choices}},
+        {"start over", [&] { ws.startOver(); }, {C::tables | C::choices}},
+    };
+    for (const Step& step : steps) {
+        seen.clear();
+        step.act();
+        EXPECT_EQ(seen, step.expected) << step.action;
     }
+}
+
+TEST(WorkspaceChanges, CoarseObserversHearEveryChange) {
+    AuditWorkspace ws(toolDescriptor(), std::make_shared<SyncJobRunner>());
+    int calls = 0;
+    const int id = ws.subscribe([&] { ++calls; });
+    ws.loadSample();
+    ws.setSearchQuery("x");
+    EXPECT_EQ(calls, 2);
+    ws.unsubscribe(id);
+    ws.startOver();
+    EXPECT_EQ(calls, 2);
+}
+
+// The workspace's destructor stops a running analysis at its next progress report and waits for it;
+// the runner goes with the workspace, on the owner's thread, and nothing queued reaches either.
+TEST(WorkspaceLifetime, DestroyedMidRunStopsTheAnalysisAndAppliesNothingLater) {
+    std::atomic<bool> unwound{false};
+    ToolDescriptor tool = toolDescriptor();
+    tool.analyze = [&](const TableMap&, const ColumnChoices&, const ProgressFn& progress) {
+        try {
+            for (int i = 0; i < 30000; ++i) {
+                progress("Comparing vendor names", i / 30000.0);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        } catch (...) {
+            unwound = true;
+            throw;
+        }
+        return AuditResult{};
+    };
+    OwnerQueue owner;
+    auto runner = std::make_shared<ThreadJobRunner>(owner.poster());
+    const std::weak_ptr<JobRunner> runnerAlive = runner;
+    auto ws = std::make_unique<AuditWorkspace>(tool, std::move(runner));
+    bool done = false;
+    int notifications = 0;
+    ws->subscribe([&] { ++notifications; });
+    ws->loadSample();
+    ws->run([&](bool) { done = true; });
+    ASSERT_TRUE(owner.runUntil([&] { return ws->progress().has_value(); }));
+    ws.reset();
+    EXPECT_TRUE(unwound);
+    EXPECT_TRUE(runnerAlive.expired());
+    const int before = notifications;
+    owner.drain();
+    EXPECT_EQ(notifications, before);
+    EXPECT_FALSE(done);
+}
+
+// Jobs and their outcomes that the runner delivers after the workspace is gone: a job not begun
+// never runs, an outcome or callback is never applied.
+TEST(WorkspaceLifetime, LateJobsAndOutcomesFindNoWorkspace) {
+    for (bool holdJobs : {false, true}) {
+        auto runner = std::make_shared<HeldRunner>();
+        runner->holdJobs = holdJobs;
+        int analyses = 0;
+        ToolDescriptor tool = twoStepTool();
+        AnalyzeFn analyze = tool.analyze;
+        tool.analyze = [&](const TableMap& t, const ColumnChoices& c, const ProgressFn& p) {
+            ++analyses;
+            return analyze(t, c, p);
+        };
+        bool ran = false;
+        int notifications = 0;
+        {
+            AuditWorkspace ws(tool, runner);
+            ws.subscribe([&] { ++notifications; });
+            ws.loadSample();
+            ws.run([&](bool) { ran = true; });
+            ws.loadFile("staff", std::string(staffSampleCsv()), "s.csv");
+            notifications = 0;
+        }
+        runner->startWaiting();
+        while (!runner->held.empty()) runner->finish(0);
+        EXPECT_EQ(analyses, holdJobs ? 0 : 1) << holdJobs;
+        EXPECT_FALSE(ran) << holdJobs;
+        EXPECT_EQ(notifications, 0) << holdJobs;
+    }
+}
+
+// The real audit unwinds from a report in the middle of the name comparison (its worker threads
+// and the identifier grouping beside it included) when the workspace goes away.
+TEST(WorkspaceLifetime, TheAuditStopsInsideTheNameComparison) {
+    std::string csv = "id,name,tax\n";
+    for (int i = 0; i < 6000; ++i) {
+        const std::string n = std::to_string(i * 7919 % 100000);
+        csv += "V" + std::to_string(i) + ",Vendor " + n + " Trading " + n + " Ltd,T" + std::to_string(i % 50) + "\n";
+    }
+    std::atomic<bool> held{false}, unwound{false};
+    ToolDescriptor tool = toolDescriptor();
+    const AnalyzeFn audit = tool.analyze;
+    tool.analyze = [&](const TableMap& t, const ColumnChoices& c, const ProgressFn& progress) {
+        // The first report past the start of a phase waits here, reporting again, until a report
+        // throws.
+        const ProgressFn holding = [&](std::string_view phase, double fraction) {
+            progress(phase, fraction);
+            if (fraction <= 0 || held.exchange(true)) return;
+            for (int i = 0; i < 30000; ++i) {
+                try {
+                    progress(phase, fraction);
+                } catch (...) {
+                    unwound = true;
+                    throw;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        };
+        return audit(t, c, holding);
+    };
+    OwnerQueue owner;
+    auto ws = std::make_unique<AuditWorkspace>(tool, std::make_shared<ThreadJobRunner>(owner.poster()));
+    ws->loadFile("vendors", csv, "v.csv");
+    ASSERT_TRUE(owner.runUntil([&] { return !ws->busy(); }));
+    ASSERT_TRUE(ws->canRun());
+    ws->run();
+    ASSERT_TRUE(owner.runUntil([&] { return held.load(); }));
+    ws.reset();
+    EXPECT_TRUE(unwound);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Templates as T
 import Corvanel
+import Corvanel.Screens
 
 // The form column: intro, one card per input, the column choices, errors, progress, run button.
 Flickable {
@@ -25,19 +26,19 @@ Flickable {
         Typo {
             objectName: "tagline"
             width: parent.width
-            text: Audit.tagline
+            text: Home.tagline
             font.pixelSize: 26
             font.weight: Font.ExtraBold
             lineHeight: 32
         }
         Typo {
             width: parent.width
-            text: Audit.description
+            text: Home.description
             color: Theme.onSurfaceVariant
         }
 
         Repeater {
-            model: Audit.inputs
+            model: Home.inputs
             delegate: InputCard {
                 width: column.width
                 page: form.page
@@ -47,13 +48,13 @@ Flickable {
         Card {
             id: columnCard
             objectName: "columnCard"
-            visible: Audit.columnCardVisible
+            visible: Home.columnCardVisible
             width: parent.width
             Column {
                 width: parent.width
                 spacing: 10
                 Repeater {
-                    model: Audit.fields
+                    model: Home.fields
                     delegate: FieldControl { width: columnCard.width - 2 * columnCard.padding }
                 }
             }
@@ -61,26 +62,26 @@ Flickable {
 
         ErrorBanner {
             objectName: "errorBanner"
-            visible: Audit.error !== ""
+            visible: Home.error !== ""
             width: parent.width
-            text: Audit.error
+            text: Home.error
         }
 
         Column {
-            visible: Audit.busy
+            visible: Home.busy
             width: parent.width
             spacing: 6
             LinearProgress {
                 objectName: "progressBar"
                 width: parent.width
-                indeterminate: !Audit.progressKnown
-                value: Audit.progressValue
+                indeterminate: !Home.progressKnown
+                value: Home.progressValue
             }
             Typo {
-                visible: Audit.progressKnown && text !== ""
+                visible: Home.progressKnown && text !== ""
                 role: "bodySmall"
                 color: Theme.onSurfaceVariant
-                text: Audit.progressPhase
+                text: Home.progressPhase
             }
         }
 
@@ -88,9 +89,9 @@ Flickable {
             objectName: "runButton"
             width: parent.width
             iconName: "play_arrow"
-            text: Audit.runLabel
-            enabled: Audit.canRun
-            onClicked: Audit.run(form.narrow, form.page)
+            text: Home.runLabel
+            enabled: Home.canRun
+            onClicked: Home.run(form.narrow, form.page)
         }
 
         Typo {

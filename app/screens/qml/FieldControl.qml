@@ -1,5 +1,6 @@
 import QtQuick
 import Corvanel
+import Corvanel.Screens
 
 // The control of one field: a drop-down of column keys (or of choices), or a text box.
 Item {
@@ -28,7 +29,7 @@ Item {
             model: field.entries
             currentIndex: field.currentIndex
             onActivated: function(index) {
-                Audit.chooseEntry(field.fieldKey, index)
+                Home.chooseEntry(field.fieldKey, index)
                 currentIndex = Qt.binding(function() { return field.currentIndex })
             }
         }
@@ -39,7 +40,7 @@ Item {
             objectName: "textBox-" + field.fieldKey
             label: field.label
             Component.onCompleted: text = field.text
-            onTextEdited: Audit.chooseText(field.fieldKey, text)
+            onTextEdited: Home.chooseText(field.fieldKey, text)
         }
     }
 }

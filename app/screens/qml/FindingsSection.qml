@@ -1,5 +1,6 @@
 import QtQuick
 import Corvanel
+import Corvanel.Screens
 
 // Findings: severity chips with counts (a filter), then at most 300 findings.
 Column {
@@ -18,7 +19,7 @@ Column {
         width: parent.width
         spacing: 8
         Repeater {
-            model: Audit.chips
+            model: Results.chips
             delegate: FilterChip {
                 required property string severity
                 required property string label
@@ -27,14 +28,14 @@ Column {
                 text: label
                 dotColor: Theme.severityColor(severity)
                 checked: selected
-                onClicked: Audit.toggleSeverity(severity)
+                onClicked: Results.toggleSeverity(severity)
             }
         }
     }
 
     Repeater {
         objectName: "findingList"
-        model: Audit.findings
+        model: Results.findings
         delegate: Card {
             required property string severity
             required property string title
@@ -82,6 +83,6 @@ Column {
         width: parent.width
         role: "bodySmall"
         color: Theme.onSurfaceVariant
-        text: Audit.findingsNote
+        text: Results.findingsNote
     }
 }

@@ -1,5 +1,6 @@
 import QtQuick
 import Corvanel
+import Corvanel.Screens
 
 // The main screen: header, the audit form and, on wide windows, the results pane beside it.
 Item {
@@ -13,9 +14,9 @@ Item {
         wide: home.wide
         actions: [
             { id: "sample", label: qsTr("Sample"), longLabel: "Load sample", icon: "",
-              run: function() { Audit.loadSample() } },
+              run: function() { Home.loadSample() } },
             { id: "startOver", label: qsTr("Start over"), longLabel: "", icon: "restart_alt",
-              run: function() { Audit.startOver() } }
+              run: function() { Home.startOver() } }
         ]
     }
 

@@ -1,5 +1,6 @@
 import QtQuick
 import Corvanel
+import Corvanel.Screens
 
 // One input file: numbered badge (a check mark once loaded), label, status line, choose button.
 // Dropping a file on the card loads it as well.
@@ -75,7 +76,7 @@ Card {
             objectName: "chooseButton"
             iconName: card.buttonIcon
             text: card.buttonText
-            onClicked: Audit.chooseFile(card.inputId, card.page)
+            onClicked: Home.chooseFile(card.inputId, card.page)
         }
     }
 
@@ -85,7 +86,7 @@ Card {
         keys: ["text/uri-list"]
         onDropped: function(event) {
             if (event.hasUrls && event.urls.length > 0) {
-                Audit.loadFileAt(card.inputId, event.urls[0], card.page)
+                Home.loadFileAt(card.inputId, event.urls[0], card.page)
                 event.acceptProposedAction()
             }
         }

@@ -1,13 +1,14 @@
 import QtQuick
 import QtQuick.Templates as T
 import Corvanel
+import Corvanel.Screens
 
 // The shown issue table: its title (or a table drop-down), the search box, at most 200 rows.
 Column {
     id: section
     objectName: "issueTableSection"
     spacing: 12
-    readonly property var widths: Audit.columnWidths
+    readonly property var widths: Results.columnWidths
     readonly property real tableWidth: {
         let w = 0
         for (let i = 0; i < widths.length; ++i) w += widths[i]
@@ -16,31 +17,31 @@ Column {
 
     Typo {
         objectName: "tableTitle"
-        visible: Audit.tableChoices.length === 1
+        visible: Results.tableChoices.length === 1
         width: parent.width  // a column does not move its children to the start edge in RTL
         role: "titleMedium"
         font.weight: Font.Bold
-        text: Audit.tableTitle
+        text: Results.tableTitle
     }
     DropDown {
         objectName: "tableChoice"
-        visible: Audit.tableChoices.length > 1
+        visible: Results.tableChoices.length > 1
         anchors.left: parent.left  // the start edge, mirrored in RTL
         width: Math.min(parent.width, 360)
         label: ""
-        model: Audit.tableChoices
-        currentIndex: Audit.tableIndex
-        Accessible.name: Audit.tableTitle
+        model: Results.tableChoices
+        currentIndex: Results.tableIndex
+        Accessible.name: Results.tableTitle
         onActivated: function(index) {
-            Audit.selectTable(index)
-            currentIndex = Qt.binding(function() { return Audit.tableIndex })
+            Results.selectTable(index)
+            currentIndex = Qt.binding(function() { return Results.tableIndex })
         }
     }
 
     // Created anew, empty, whenever the shown table changes.
     Loader {
         id: search
-        property string key: Audit.searchKey
+        property string key: Results.searchKey
         anchors.left: parent.left  // the start edge, mirrored in RTL
         width: Math.min(parent.width, 320)
         sourceComponent: searchBox
@@ -51,7 +52,7 @@ Column {
         SearchField {
             objectName: "searchBox"
             placeholderText: qsTr("Search rows")
-            onTextChanged: Audit.setSearchQuery(text)
+            onTextChanged: Results.setSearchQuery(text)
         }
     }
 
@@ -90,7 +91,7 @@ Column {
                     Row {
                         anchors.fill: parent
                         Repeater {
-                            model: Audit.columnTitles
+                            model: Results.columnTitles
                             delegate: Text {
                                 required property int index
                                 required property string modelData
@@ -112,7 +113,7 @@ Column {
                 }
                 Repeater {
                     objectName: "tableRows"
-                    model: Audit.rows
+                    model: Results.rows
                     delegate: Rectangle {
                         id: row
                         required property var cells
@@ -160,6 +161,6 @@ Column {
         width: parent.width
         role: "bodySmall"
         color: Theme.onSurfaceVariant
-        text: Audit.rowsNote
+        text: Results.rowsNote
     }
 }

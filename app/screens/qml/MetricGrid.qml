@@ -1,14 +1,15 @@
 import QtQuick
 import Corvanel
+import Corvanel.Screens
 
 // The headline metrics: 4 a row above 700 pixels (3 when the count is not a multiple of 4), else 2.
 Flow {
     id: grid
-    readonly property int columns: Audit.metricColumns(width, Audit.metrics.count)
+    readonly property int columns: Results.metricColumns(width, Results.metrics.count)
     readonly property real cardWidth: (width - (columns - 1) * spacing) / columns
     spacing: 8
     Repeater {
-        model: Audit.metrics
+        model: Results.metrics
         delegate: Card {
             required property string label
             required property string value

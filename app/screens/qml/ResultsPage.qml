@@ -1,5 +1,6 @@
 import QtQuick
 import Corvanel
+import Corvanel.Screens
 
 // The results on a page of their own (narrow windows), with a back control.
 Item {
@@ -27,7 +28,7 @@ Item {
             anchors.left: backButton.right
             anchors.leftMargin: 8
             anchors.verticalCenter: parent.verticalCenter
-            text: Audit.resultsTitle
+            text: Results.resultsTitle
             Accessible.role: Accessible.StaticText
             Accessible.name: text
             font.family: Theme.fontFamily

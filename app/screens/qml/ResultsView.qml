@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Templates as T
 import Corvanel
+import Corvanel.Screens
 
 // The outcome of the last run, or an invitation to run one.
 Item {
@@ -9,7 +10,7 @@ Item {
 
     Column {
         objectName: "emptyState"
-        visible: !Audit.hasResult
+        visible: !Results.hasResult
         anchors.centerIn: parent
         width: Math.min(parent.width - 48, 420)
         spacing: 12
@@ -36,7 +37,7 @@ Item {
     Flickable {
         id: flick
         objectName: "resultsScroll"
-        visible: Audit.hasResult
+        visible: Results.hasResult
         anchors.fill: parent
         clip: true
         contentWidth: width
@@ -62,7 +63,7 @@ Item {
                 objectName: "summary"
                 width: parent.width
                 role: "bodyLarge"
-                text: Audit.summary
+                text: Results.summary
             }
 
             Flow {
@@ -73,24 +74,24 @@ Item {
                     objectName: "reportButton"
                     iconName: "print"
                     text: "Printable report"
-                    onClicked: Audit.saveReport(view)
+                    onClicked: SaveFlow.saveReport(view)
                 }
                 OutlinedButton {
                     objectName: "csvButton"
-                    visible: Audit.hasTables
+                    visible: Results.hasTables
                     iconName: "download"
                     text: "Export CSV"
-                    onClicked: Audit.saveCsv(view)
+                    onClicked: SaveFlow.saveCsv(view)
                 }
             }
 
             FindingsSection {
-                visible: Audit.hasFindings
+                visible: Results.hasFindings
                 width: parent.width
             }
 
             IssueTableSection {
-                visible: Audit.hasTables
+                visible: Results.hasTables
                 width: parent.width
             }
         }

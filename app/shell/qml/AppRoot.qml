@@ -1,13 +1,14 @@
 import QtQuick
 import QtQuick.Controls
 import Corvanel
+import Corvanel.Screens
 
 // The root of the interface: theme background, text direction of the current language, the home
 // screen as the only page (the narrow layout pushes the results page on top), snack bars.
 Rectangle {
     id: root
     objectName: "appRoot"
-    readonly property bool wide: Audit.isWide(width)
+    readonly property bool wide: Home.isWide(width)
     color: Theme.background
     LayoutMirroring.enabled: Lang.rightToLeft
     LayoutMirroring.childrenInherit: true
@@ -40,10 +41,14 @@ Rectangle {
     }
 
     Connections {
-        target: Audit
+        target: Home
         function onNotice(message) { snack.show(message) }
         function onOpenResultsPage() {
             if (stack.depth === 1) stack.push(resultsPage)
         }
+    }
+    Connections {
+        target: SaveFlow
+        function onNotice(message) { snack.show(message) }
     }
 }

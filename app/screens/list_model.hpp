@@ -1,0 +1,68 @@
+// List models over plain row structs. A row type has a role enumeration starting at Qt::UserRole,
+// `static roleNames()`, `data(role)`, `key()` (what identifies the row to its delegate; empty when
+// rows have no identity beyond their place) and ==. Screens rebuild their rows only when the part
+// of the workspace they show changed; update() turns that into the smallest model signal, so
+// delegates (and the drop-down or text box inside them) survive unless their row's identity changed.
+#pragma once
+#include <QAbstractListModel>
+#include <QtQml/qqmlregistration.h>
+
+#include <vector>
+
+namespace corvanel::screens {
+
+// What QML sees of every list: rows by role name, and their count.
+class ListModelBase : public QAbstractListModel {
+    Q_OBJECT
+    QML_ANONYMOUS
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+public:
+    using QAbstractListModel::QAbstractListModel;
+    int count() const { return rowCount(); }
+
+signals:
+    void countChanged();
+};
+
+template <class Row>
+class ListModel final : public ListModelBase {
+public:
+    using ListModelBase::ListModelBase;
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
+        return rows_[static_cast<size_t>(index.row())].data(role);
+    }
+    QHash<int, QByteArray> roleNames() const override { return Row::roleNames(); }
+
+    const std::vector<Row>& rows() const { return rows_; }
+
+    // Replaces the rows: a reset when the keys differ, else dataChanged for the rows that changed.
+    void update(std::vector<Row> rows) {
+        bool sameKeys = rows.size() == rows_.size();
+        for (size_t i = 0; sameKeys && i < rows.size(); ++i) sameKeys = rows[i].key() == rows_[i].key();
+        if (!sameKeys) {
+            const bool countChanges = rows.size() != rows_.size();
+            beginResetModel();
+            rows_ = std::move(rows);
+            endResetModel();
+            if (countChanges) emit countChanged();
+            return;
+        }
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (rows[i] == rows_[i]) continue;
+            rows_[i] = std::move(rows[i]);
+            const QModelIndex at = index(static_cast<int>(i));
+            emit dataChanged(at, at);
+        }
+    }
+
+private:
+    std::vector<Row> rows_;
+};
+
+} // namespace corvanel::screens

@@ -1,0 +1,167 @@
+#include "results_model.hpp"
+
+#include "column_widths.hpp"
+#include "display_text.hpp"
+
+#include <QJSEngine>
+
+#include <algorithm>
+
+namespace corvanel::screens {
+namespace {
+
+QPointer<ResultsModel> g_instance;
+
+QString severityKey(Severity s) { return qstr(severityName(s)); }
+
+std::optional<Severity> severityFromKey(const QString& key) {
+    for (Severity s : kSeverities)
+        if (key == severityKey(s)) return s;
+    return std::nullopt;
+}
+
+} // namespace
+
+ResultsModel::ResultsModel(AuditWorkspace& workspace, QObject* parent)
+    : QObject(parent),
+      workspace_(workspace),
+      metrics_(new ListModel<MetricRow>(this)),
+      chips_(new ListModel<ChipRow>(this)),
+      findings_(new ListModel<FindingRow>(this)),
+      rows_(new ListModel<IssueRow>(this)) {
+    subscription_ = workspace_.subscribe([this](Changes changes) { update(changes); });
+    rebuildMetrics();
+    rebuildFindings();
+    rebuildRows();
+}
+
+ResultsModel::~ResultsModel() { workspace_.unsubscribe(subscription_); }
+
+void ResultsModel::setInstance(ResultsModel* model) { g_instance = model; }
+
+ResultsModel* ResultsModel::create(QQmlEngine*, QJSEngine*) {
+    QJSEngine::setObjectOwnership(g_instance, QJSEngine::CppOwnership);
+    return g_instance;
+}
+
+void ResultsModel::update(Changes changes) {
+    if (changes.has(Change::result)) {
+        refresh();
+        return;
+    }
+    if (changes.has(Change::filter)) {
+        rebuildFindings();
+        emit findingsChanged();
+    }
+    if (changes.hasAny(Change::shownTable | Change::search)) {
+        rebuildRows();
+        if (changes.has(Change::shownTable)) emit tableChanged();
+        emit rowsChanged();
+    }
+}
+
+void ResultsModel::refresh() {
+    rebuildMetrics();
+    rebuildFindings();
+    rebuildRows();
+    emit resultChanged();
+    emit findingsChanged();
+    emit tableChanged();
+    emit rowsChanged();
+}
+
+QString ResultsModel::summary() const { return hasResult() ? translated(workspace_.result()->summary) : QString(); }
+
+QStringList ResultsModel::tableChoices() const {
+    QStringList out;
+    if (!hasResult()) return out;
+    for (const auto& t : workspace_.result()->tables)
+        out << QStringLiteral("%1 (%2)").arg(qstr(t.title)).arg(t.rows.size());
+    return out;
+}
+
+int ResultsModel::tableIndex() const {
+    if (!hasTables()) return 0;
+    return static_cast<int>(workspace_.shownTable() - workspace_.result()->tables.data());
+}
+
+QString ResultsModel::tableTitle() const {
+    const IssueTable* table = workspace_.shownTable();
+    return table ? translated(table->title) : QString();
+}
+
+QString ResultsModel::resultsTitle() const { return qstr(workspace_.descriptor().resultsLabel); }
+
+void ResultsModel::rebuildMetrics() {
+    std::vector<MetricRow> metrics;
+    if (const auto& result = workspace_.result())
+        for (const auto& m : result->metrics)
+            metrics.push_back({translated(m.label), qstr(m.value), qstr(toneName(m.tone))});
+    metrics_->update(std::move(metrics));
+}
+
+void ResultsModel::rebuildFindings() {
+    std::vector<ChipRow> chips;
+    std::vector<FindingRow> findings;
+    findingsNote_.clear();
+    if (const auto& result = workspace_.result()) {
+        for (Severity s : kSeverities) {
+            const auto n = std::count_if(result->findings.begin(), result->findings.end(),
+                                         [s](const Finding& f) { return f.severity == s; });
+            if (n == 0) continue;
+            QString label = severityKey(s);
+            label[0] = label[0].toUpper();
+            chips.push_back({severityKey(s), QStringLiteral("%1 %2").arg(label).arg(n), workspace_.severityFilter() == s});
+        }
+        const auto visible = workspace_.visibleFindings();
+        for (size_t i = 0; i < visible.size() && i < kMaxFindingsShown; ++i)
+            findings.push_back({severityKey(visible[i]->severity), translated(visible[i]->title),
+                                translated(visible[i]->detail)});
+        if (visible.size() > kMaxFindingsShown)
+            findingsNote_ = QStringLiteral("Showing %1 of %2. The printable report lists them all.")
+                                .arg(kMaxFindingsShown)
+                                .arg(visible.size());
+    }
+    chips_->update(std::move(chips));
+    findings_->update(std::move(findings));
+}
+
+void ResultsModel::rebuildRows() {
+    std::vector<IssueRow> rows;
+    columnTitles_.clear();
+    columnWidths_.clear();
+    rowsNote_.clear();
+    if (const IssueTable* table = workspace_.shownTable()) {
+        for (const auto& c : table->columns) columnTitles_ << translated(c);
+        const auto visible = workspace_.visibleRowIndexes();
+        for (size_t i = 0; i < visible.size() && i < kMaxRowsShown; ++i) {
+            const auto& cells = table->rows[visible[i]];
+            QStringList row;
+            for (size_t c = 0; c < table->columns.size(); ++c) row << (c < cells.size() ? qstr(cells[c]) : QString());
+            const auto& severity = visible[i] < table->rowSeverities.size() ? table->rowSeverities[visible[i]]
+                                                                           : std::optional<Severity>();
+            rows.push_back({std::move(row), severity ? severityKey(*severity) : QString()});
+        }
+        columnWidths_ = screens::columnWidths(columnTitles_, rows);
+        if (visible.size() > kMaxRowsShown)
+            rowsNote_ = QStringLiteral("Showing %1 of %2 rows. Export the CSV for all of them.")
+                            .arg(kMaxRowsShown)
+                            .arg(visible.size());
+    }
+    rows_->update(std::move(rows));
+}
+
+int ResultsModel::metricColumns(qreal width, int metricCount) {
+    if (width > 700) return metricCount % 4 == 0 ? 4 : 3;
+    return 2;
+}
+
+void ResultsModel::toggleSeverity(const QString& severity) {
+    if (auto s = severityFromKey(severity)) workspace_.toggleSeverityFilter(*s);
+}
+
+void ResultsModel::selectTable(int index) { workspace_.selectTable(index); }
+
+void ResultsModel::setSearchQuery(const QString& text) { workspace_.setSearchQuery(text.toStdString()); }
+
+} // namespace corvanel::screens

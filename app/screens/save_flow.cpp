@@ -1,0 +1,63 @@
+#include "save_flow.hpp"
+
+#include "file_io.hpp"
+#include "outputs/outputs.hpp"
+
+#include <QFileInfo>
+#include <QJSEngine>
+
+namespace corvanel::screens {
+namespace {
+
+QPointer<SaveFlow> g_instance;
+
+QByteArray utf8(const std::string& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
+
+std::optional<SaveRequest> reportTexts(const AuditResult& result, const IssueTable*) {
+    return SaveRequest{QString::fromStdString(outputs::reportFileName()), utf8(outputs::buildReportHtml(result)),
+                       QString::fromUtf8(outputs::kReportSavedMessage.data(),
+                                         static_cast<qsizetype>(outputs::kReportSavedMessage.size()))};
+}
+
+std::optional<SaveRequest> csvTexts(const AuditResult&, const IssueTable* table) {
+    if (!table) return std::nullopt;
+    return SaveRequest{QString::fromStdString(outputs::csvFileName(*table)), utf8(outputs::csvFromTable(*table)),
+                       QString::fromStdString(outputs::csvSavedMessage(*table))};
+}
+
+} // namespace
+
+SaveFlow::SaveFlow(AuditWorkspace& workspace, std::shared_ptr<FileDialogs> dialogs, QObject* parent)
+    : QObject(parent), workspace_(workspace), dialogs_(std::move(dialogs)), reportTexts_(reportTexts), csvTexts_(csvTexts) {}
+
+void SaveFlow::setInstance(SaveFlow* flow) { g_instance = flow; }
+
+SaveFlow* SaveFlow::create(QQmlEngine*, QJSEngine*) {
+    QJSEngine::setObjectOwnership(g_instance, QJSEngine::CppOwnership);
+    return g_instance;
+}
+
+void SaveFlow::saveReport(QObject* origin) {
+    if (workspace_.result() && reportTexts_) save(reportTexts_(*workspace_.result(), workspace_.shownTable()), origin);
+}
+
+void SaveFlow::saveCsv(QObject* origin) {
+    if (workspace_.shownTable() && csvTexts_) save(csvTexts_(*workspace_.result(), workspace_.shownTable()), origin);
+}
+
+void SaveFlow::save(const std::optional<SaveRequest>& request, QPointer<QObject> origin) {
+    if (!request) return;
+    QPointer<SaveFlow> self(this);
+    dialogs_->chooseSavePath(request->suggestedName, [self, request, origin](std::optional<QString> path) {
+        if (!path) return;
+        const QString failure = writeFileReplacing(*path, request->bytes);
+        if (!origin || !self) return;
+        if (failure.isEmpty()) {
+            emit self->notice(request->successMessage);
+        } else {
+            emit self->notice(QStringLiteral("Could not save %1: %2").arg(QFileInfo(*path).fileName(), failure));
+        }
+    });
+}
+
+} // namespace corvanel::screens

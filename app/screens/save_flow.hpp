@@ -1,0 +1,65 @@
+// Saving the results: the printable report and the shown table's CSV, each through the save
+// dialog to a file replaced in one step, with a notice of the outcome.
+#pragma once
+#include "file_dialogs.hpp"
+#include "workspace/workspace.hpp"
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QJSEngine;
+class QQmlEngine;
+
+namespace corvanel::screens {
+
+// What one output button saves.
+struct SaveRequest {
+    QString suggestedName;
+    QByteArray bytes;  // UTF-8, no byte-order mark
+    QString successMessage;
+};
+
+class SaveFlow : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(SaveFlow)
+    QML_SINGLETON
+    QML_UNCREATABLE("provided by the application")
+
+public:
+    using TextsFn = std::function<std::optional<SaveRequest>(const AuditResult&, const IssueTable* shownTable)>;
+
+    // Saves the English texts the outputs library builds, until other builders are set.
+    SaveFlow(AuditWorkspace& workspace, std::shared_ptr<FileDialogs> dialogs, QObject* parent = nullptr);
+
+    // The instance QML sees (set by start-up before the root is created).
+    static void setInstance(SaveFlow* flow);
+    static SaveFlow* create(QQmlEngine*, QJSEngine*);
+
+    void setReportBuilder(TextsFn report) { reportTexts_ = std::move(report); }
+    void setCsvBuilder(TextsFn csv) { csvTexts_ = std::move(csv); }
+
+    // `origin` is the view that asked: no notice once it is gone.
+    Q_INVOKABLE void saveReport(QObject* origin);
+    Q_INVOKABLE void saveCsv(QObject* origin);
+
+signals:
+    // A transient notice (4 s snack bar), untranslated.
+    void notice(const QString& message);
+
+private:
+    void save(const std::optional<SaveRequest>& request, QPointer<QObject> origin);
+
+    AuditWorkspace& workspace_;
+    std::shared_ptr<FileDialogs> dialogs_;
+    TextsFn reportTexts_;
+    TextsFn csvTexts_;
+};
+
+} // namespace corvanel::screens
