@@ -53,8 +53,11 @@ void printTableSummary(const intake::DataTable& table, std::ostream& out) {
     out << table.fileName;
     if (table.sheetName) out << " (sheet " << *table.sheetName << ")";
     out << ": " << table.rowCount() << " rows, " << table.columnCount() << " columns\n";
-    for (size_t c = 0; c < table.columnCount(); ++c)
-        out << "  " << table.columns[c] << (table.headers[c].empty() ? "" : "  \"" + table.headers[c] + "\"") << "\n";
+    for (size_t c = 0; c < table.columnCount(); ++c) {
+        out << "  " << table.columns[c];
+        if (!table.headers[c].empty()) out << "  \"" << table.headers[c] << "\"";
+        out << "\n";
+    }
 }
 
 void printResult(const AuditResult& result, std::ostream& out) {

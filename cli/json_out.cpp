@@ -46,7 +46,8 @@ public:
             null();
         }
     }
-    void stringArray(const std::vector<std::string>& items) {
+    template <class List>
+    void stringArray(const List& items) {
         beginArray();
         for (const auto& s : items) string(s);
         endArray();
