@@ -12,21 +12,21 @@ namespace {
 // bases; each slot keeps 32 bits of the hash, so a probe compares texts only when those agree.
 class BaseKeyCounts {
 public:
-    explicit BaseKeyCounts(size_t expected) {
-        size_t capacity = 16;
-        while (capacity < expected * 2) capacity *= 2;
-        slots_.assign(capacity, Slot{});
-    }
+    BaseKeyCounts() : slots_(1024) {}
 
     // Counts one more `base`; a base met for the first time starts at 1 + `earlier`.
     uint32_t add(std::string_view base, uint32_t earlier) {
-        Slot& slot = find(base);
-        if (slot.count == 0) {
-            slot.base = static_cast<uint32_t>(bases_.size());
+        Slot* slot = &find(base);
+        if (slot->count == 0) {
+            if (2 * (bases_.size() + 1) > slots_.size()) {
+                grow();
+                slot = &find(base);
+            }
+            slot->base = static_cast<uint32_t>(bases_.size());
             bases_.push_back(base);
-            return slot.count = 1 + earlier;
+            return slot->count = 1 + earlier;
         }
-        return ++slot.count;
+        return ++slot->count;
     }
     // Counts one more `base` if it has been met before; else gives 1 and remembers nothing.
     uint32_t addIfKnown(std::string_view base) {
@@ -41,6 +41,7 @@ private:
         uint32_t count = 0;  // 0 for a free slot
     };
 
+    // The slot of `base`, or the free slot where it would go.
     Slot& find(std::string_view base) {
         const size_t hash = std::hash<std::string_view>{}(base);
         const auto tag = static_cast<uint32_t>(hash >> 32);
@@ -53,6 +54,17 @@ private:
             }
             if (slot.tag == tag && bases_[slot.base] == base) return slot;
         }
+    }
+
+    // Doubles the table, so it stays at most half full of distinct bases.
+    void grow() {
+        std::vector<Slot> old(slots_.size() * 2);
+        old.swap(slots_);
+        for (const Slot& slot : old)
+            if (slot.count != 0) {
+                Slot& moved = find(bases_[slot.base]);
+                moved = slot;
+            }
     }
 
     std::vector<Slot> slots_;
@@ -85,18 +97,15 @@ bool isEarlierUnnamedKey(std::string_view base, size_t before, const std::vector
 
 TextList makeColumnKeys(const TextList& headers) {
     const size_t n = headers.size();
-    size_t headerBytes = 0, named = 0;
-    for (auto header : headers) {
-        headerBytes += header.size();
-        named += header.empty() ? 0 : 1;
-    }
+    size_t headerBytes = 0;
+    for (auto header : headers) headerBytes += header.size();
     TextList keys;
     // Room for every key to be "column" + its number, and a few repeats.
     keys.reserve(n, headerBytes + n * (8 + decimalDigits(n)));
     // Keys made from a column's number are distinct from each other, so only named columns are
     // counted in the table; a header of millions of empty cells costs a bit per column.
     std::vector<bool> unnamed(n);
-    BaseKeyCounts counts(named);
+    BaseKeyCounts counts;
     std::string key;
     for (size_t i = 0; i < n; ++i) {
         key = normalizeKey(headers[i]);  // only a-z and 0-9, so already lower-case

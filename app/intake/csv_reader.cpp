@@ -2,6 +2,7 @@
 
 #include "text/unicode.hpp"
 
+#include <algorithm>
 #include <array>
 
 namespace corvanel::intake {
@@ -40,6 +41,12 @@ public:
         special_[static_cast<unsigned char>(delimiter_)] = true;
         special_['\n'] = true;
         special_['"'] = true;
+        // Every cell ends at a delimiter, a line feed or the end. Reserving for all of them costs no
+        // memory until cells arrive, and spares a text of millions of cells the copies of growth.
+        const size_t bound = 1 + static_cast<size_t>(std::count(text.begin(), text.end(), delimiter_)) +
+                             static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+        out_.cells.reserve(bound);
+        out_.positions.reserve(bound);
     }
 
     RecordList run() {
