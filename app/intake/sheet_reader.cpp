@@ -34,10 +34,10 @@ public:
         const size_t length = static_cast<size_t>(cells_.back().first) + 1;
         const size_t kept = std::min(length, width_);
         bool keptNonBlank = false;
-        for (const auto& [column, text] : cells_) {
+        for (const auto& [column, cell] : cells_) {
             if (static_cast<size_t>(column) >= kept) break;
-            keptNonBlank = keptNonBlank || !text::isBlank(text);
-            records_.addAt(static_cast<size_t>(column), text);
+            keptNonBlank = keptNonBlank || !text::isBlank(cell);
+            records_.addAt(static_cast<size_t>(column), cell);
         }
         records_.extendTo(kept);
         if (!keptNonBlank) records_.addAt(kept, nonBlank->second);  // still a record, as in the file
