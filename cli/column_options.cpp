@@ -20,7 +20,7 @@ const intake::DataTable* tableOf(const AuditWorkspace& workspace, const FieldSpe
 std::optional<std::string> columnNamed(const intake::DataTable& table, std::string_view value) {
     if (table.columnIndex(value) >= 0) return std::string(value);
     for (size_t c = 0; c < table.columnCount(); ++c)
-        if (table.headers[c] == value) return table.columns[c];
+        if (table.headers[c] == value) return std::string(table.columns[c]);
     return std::nullopt;
 }
 
@@ -40,7 +40,7 @@ std::string columnList(const intake::DataTable& table) {
         if (c == kListed) return out + ", … and " + std::to_string(table.columnCount() - kListed) + " more";
         if (c > 0) out += ", ";
         out += table.columns[c];
-        if (!table.headers[c].empty()) out += " (" + table.headers[c] + ")";
+        if (!table.headers[c].empty()) out += " (" + std::string(table.headers[c]) + ")";
     }
     return out;
 }
@@ -82,7 +82,7 @@ std::string mappingLine(const AuditWorkspace& workspace) {
             out += field.key + ": not mapped";
             continue;
         }
-        const auto& header = table->headers[static_cast<size_t>(c)];
+        const std::string header(table->headers[static_cast<size_t>(c)]);
         out += field.key + " <- " + (header.empty() ? *chosen : header);
     }
     return out;

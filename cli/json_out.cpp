@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <vector>
 
 namespace corvanel::cli {
@@ -46,7 +47,8 @@ public:
             null();
         }
     }
-    void stringArray(const std::vector<std::string>& items) {
+    template <class List>
+    void stringArray(const List& items) {
         beginArray();
         for (const auto& s : items) string(s);
         endArray();
@@ -85,6 +87,14 @@ private:
         out_.append(2 * empty_.size(), ' ');
     }
     void quoted(std::string_view s) {
+        // Printable ASCII without quote or backslash needs no escaping: written as dump writes it,
+        // without building a json value (tables can hold tens of millions of cells).
+        if (std::all_of(s.begin(), s.end(), [](char c) { return c >= 0x20 && c <= 0x7E && c != '"' && c != '\\'; })) {
+            out_ += '"';
+            out_ += s;
+            out_ += '"';
+            return;
+        }
         // nlohmann's serializer does the escaping (and replaces ill-formed UTF-8) exactly as dump does.
         out_ += nlohmann::json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     }

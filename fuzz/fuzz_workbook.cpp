@@ -1,7 +1,8 @@
-// The input as a whole workbook (only TableReadError may escape), and as worksheet and
-// shared-strings XML: whenever the streaming readers accept it, they read what the tree reads.
+// The input as a whole workbook (only TableReadError may escape), and as worksheet, shared-strings
+// and styles XML: whenever the streaming readers accept it, they read what the tree reads.
 #include "intake/data_table.hpp"
 #include "intake/sheet_reader.hpp"
+#include "intake/style_reader.hpp"
 #include "intake/xlsx_reader.hpp"
 
 #include <cstdint>
@@ -43,15 +44,22 @@ void compareSheetReaders(std::string_view bytes) {
         }
         if (copy(fast) != copy(tree)) std::abort();
     }
-    TextPool pool;
-    std::vector<std::string_view> fastStrings, treeStrings;
-    if (readSharedStringsFast(view, pool, fastStrings)) {
+    TextList fastStrings, treeStrings;
+    if (readSharedStringsFast(view, fastStrings)) {
         try {
-            readSharedStringsTree(prepareXmlText(ByteBuffer::copyOf(view)), pool, treeStrings);
+            readSharedStringsTree(prepareXmlText(ByteBuffer::copyOf(view)), treeStrings);
         } catch (const TableReadError&) {
             std::abort();
         }
         if (fastStrings != treeStrings) std::abort();
+    }
+    std::vector<bool> fastStyles;
+    if (readDateStylesFast(view, fastStyles)) {
+        try {
+            if (fastStyles != readDateStylesTree(prepareXmlText(ByteBuffer::copyOf(view)))) std::abort();
+        } catch (const TableReadError&) {
+            std::abort();
+        }
     }
 }
 

@@ -20,6 +20,18 @@ void joinGroups(const NameGroups& g, MatchCollector& collector, const ProgressFn
         if (g.joinable(k)) order.push_back(k);
     std::stable_sort(order.begin(), order.end(),
                      [&](uint32_t x, uint32_t y) { return g.text(x).size() < g.text(y).size(); });
+    // A name whose length is out of reach of every other (the nearest lengths suffice, as
+    // l - maxDistance(l) never decreases) pairs with none: leaving it out keeps a lone very long
+    // name from costing the join memory in proportion to its length.
+    std::vector<uint32_t> reachable;
+    reachable.reserve(order.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        const size_t l = g.text(order[i]).size();
+        const bool below = i > 0 && l - maxDistance(l) <= g.text(order[i - 1]).size();
+        const size_t next = i + 1 < order.size() ? g.text(order[i + 1]).size() : 0;
+        if (below || (i + 1 < order.size() && next - maxDistance(next) <= l)) reachable.push_back(order[i]);
+    }
+    order = std::move(reachable);
     // One buffer in join order: names of similar length, compared together, sit together in memory.
     std::string buffer;
     size_t bytes = 0;

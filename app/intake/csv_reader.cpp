@@ -2,6 +2,7 @@
 
 #include "text/unicode.hpp"
 
+#include <algorithm>
 #include <array>
 
 namespace corvanel::intake {
@@ -33,12 +34,19 @@ namespace {
 
 class CsvParser {
 public:
-    CsvParser(std::string_view text, std::shared_ptr<TextPool> pool) : text_(text), delimiter_(detectDelimiter(text)) {
+    CsvParser(std::string_view text, std::shared_ptr<TextPool> pool, size_t maxCells)
+        : text_(text), delimiter_(detectDelimiter(text)), maxCells_(maxCells) {
         out_.pool = std::move(pool);
         special_.fill(false);
         special_[static_cast<unsigned char>(delimiter_)] = true;
         special_['\n'] = true;
         special_['"'] = true;
+        // Every cell ends at a delimiter, a line feed or the end. Reserving for all of them costs no
+        // memory until cells arrive, and spares a text of millions of cells the copies of growth.
+        const size_t bound = 1 + static_cast<size_t>(std::count(text.begin(), text.end(), delimiter_)) +
+                             static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+        out_.cells.reserve(bound);
+        out_.positions.reserve(bound);
     }
 
     RecordList run() {
@@ -54,7 +62,7 @@ public:
             }
             char c = text_[i];
             if (c == delimiter_) {
-                out_.cells.push_back(text_.substr(start, i - start));
+                out_.add(text_.substr(start, i - start));
                 ++i;
             } else if (c == '\n') {
                 endRecord(text_.substr(start, i - start));
@@ -90,7 +98,7 @@ private:
             } else if (c == '"') {
                 quoted = true;
             } else if (c == delimiter_) {
-                out_.cells.push_back(out_.pool->add(buffer_));
+                out_.add(out_.pool->add(buffer_));
                 return i + 1;
             } else if (c == '\n') {
                 endRecord(out_.pool->add(buffer_));
@@ -106,32 +114,48 @@ private:
 
     void endRecord(std::string_view last) {
         if (!last.empty() && last.back() == '\r') last.remove_suffix(1);
-        out_.cells.push_back(last);
-        size_t begin = out_.ends.empty() ? 0 : out_.ends.back();
-        bool blank = true;
-        for (size_t k = begin; k < out_.cells.size() && blank; ++k) blank = text::isBlank(out_.cells[k]);
-        if (blank) {
+        out_.add(last);
+        if (out_.openRecord().isBlank()) {
             out_.discardOpenRecord();
             return;
         }
-        if (out_.ends.size() >= kMaxCsvRecords) throw TableReadError("The file has more than 200000 rows.");
+        if (records_ >= kMaxCsvRecords) throw TableReadError("The file has more than 200000 rows.");
+        ++records_;
+        if (overBudget_) {
+            out_.discardOpenRecord();
+            return;
+        }
         out_.endRecord();
+        if (!out_.fitsCells(maxCells_)) {
+            // Too many cells already; reading on only decides which of the two limits to report.
+            overBudget_ = true;
+            out_.cells = {};
+            out_.positions = {};
+            out_.ends = {};
+            out_.widths = {};
+        }
     }
 
-    RecordList finish() { return std::move(out_); }
+    RecordList finish() {
+        if (overBudget_) throw TableReadError(kTooManyCellsMessage);
+        return std::move(out_);
+    }
 
     std::string_view text_;
     char delimiter_;
     std::array<bool, 256> special_;
     std::string buffer_;
     RecordList out_;
+    size_t maxCells_;
+    size_t records_ = 0;  // non-blank records met, kept or not
+    bool overBudget_ = false;
     bool ended_ = false;
 };
 
 } // namespace
 
-RecordList parseCsv(std::string_view text, std::shared_ptr<TextPool> pool) {
-    return CsvParser(text, std::move(pool)).run();
+RecordList parseCsv(std::string_view text, std::shared_ptr<TextPool> pool, size_t maxCells) {
+    return CsvParser(text, std::move(pool), maxCells).run();
 }
 
 } // namespace corvanel::intake

@@ -15,6 +15,10 @@ char detectDelimiter(std::string_view text);
 // Splits text into its non-blank records. Cells that need no unquoting are views into `text`, so the
 // caller must keep text alive as long as the records (RecordList::pool->keep or adopt does that).
 // Throws TableReadError("The file has more than 200000 rows.") at the first record beyond the limit.
-RecordList parseCsv(std::string_view text, std::shared_ptr<TextPool> pool = std::make_shared<TextPool>());
+// Once the records after the first, padded to its width, would exceed maxCells cells, it stops
+// keeping records and only counts them: the file then fails with that row message if it has too
+// many records, else with kTooManyCellsMessage.
+RecordList parseCsv(std::string_view text, std::shared_ptr<TextPool> pool = std::make_shared<TextPool>(),
+                    size_t maxCells = kMaxTableCells);
 
 } // namespace corvanel::intake

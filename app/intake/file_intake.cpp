@@ -48,14 +48,13 @@ DataTable readTable(std::string bytes, std::string_view fileName, size_t maxByte
     if (endsWith(name, ".xlsx") || endsWith(name, ".xlsm") || signature) {
         XlsxRecords book = readXlsxRecords(std::make_shared<const std::string>(std::move(bytes)));
         if (book.records.size() > kMaxXlsxRecords) throw TableReadError("The file has more than 200000 rows.");
-        return buildTable(book.records, std::string(fileName), std::move(book.sheetName));
+        return buildTable(std::move(book.records), std::string(fileName), std::move(book.sheetName));
     }
     if (endsWith(name, ".xls")) throw TableReadError("Old .xls files are not supported. Save the file as .xlsx or .csv.");
 
     auto pool = std::make_shared<TextPool>();
     std::string_view text = decodeInto(*pool, std::move(bytes));
-    RecordList records = parseCsv(text, pool);
-    return buildTable(records, std::string(fileName), std::nullopt);
+    return buildTable(parseCsv(text, pool), std::string(fileName), std::nullopt);
 }
 
 } // namespace corvanel::intake

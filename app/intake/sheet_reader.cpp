@@ -34,21 +34,17 @@ public:
         const size_t length = static_cast<size_t>(cells_.back().first) + 1;
         const size_t kept = std::min(length, width_);
         bool keptNonBlank = false;
-        auto cell = cells_.begin();
-        for (size_t column = 0; column < kept; ++column) {
-            if (cell != cells_.end() && static_cast<size_t>(cell->first) == column) {
-                keptNonBlank = keptNonBlank || !text::isBlank(cell->second);
-                records_.cells.push_back(cell->second);
-                ++cell;
-            } else {
-                records_.cells.emplace_back();
-            }
+        for (const auto& [column, cell] : cells_) {
+            if (static_cast<size_t>(column) >= kept) break;
+            keptNonBlank = keptNonBlank || !text::isBlank(cell);
+            records_.addAt(static_cast<size_t>(column), cell);
         }
-        if (!keptNonBlank) records_.cells.push_back(nonBlank->second);  // still a record, as in the file
-        // Rows are padded to the header's width, so a wide header makes every row costly: stop as
-        // soon as the table could not be built anyway.
-        if (width_ != std::numeric_limits<size_t>::max() && records_.cells.size() > kMaxTableCells + width_) throw TableReadError(kTooManyCellsMessage);
+        records_.extendTo(kept);
+        if (!keptNonBlank) records_.addAt(kept, nonBlank->second);  // still a record, as in the file
         records_.endRecord();
+        // The table pads every row to the header's width, so a wide header makes every row costly:
+        // stop as soon as the table could not be built anyway.
+        if (!records_.fitsCells(kMaxTableCells)) throw TableReadError(kTooManyCellsMessage);
         if (width_ == std::numeric_limits<size_t>::max()) width_ = length;
     }
 
@@ -69,10 +65,9 @@ private:
     size_t width_ = std::numeric_limits<size_t>::max();
 };
 
-// Joins raw text segments as the tree would give them. False for a reference the scanner does
-// not take.
-bool joinSegments(const std::vector<std::string_view>& segments, TextPool& pool, std::string& scratch,
-                  std::string_view& out) {
+// Joins raw text segments as the tree would give them: a view of the text itself when that is the
+// whole of it, else `scratch`. False for a reference the scanner does not take.
+bool joinSegments(const std::vector<std::string_view>& segments, std::string& scratch, std::string_view& out) {
     if (segments.empty()) {
         out = {};
         return true;
@@ -84,7 +79,15 @@ bool joinSegments(const std::vector<std::string_view>& segments, TextPool& pool,
     scratch.clear();
     for (auto s : segments)
         if (!decodeXmlText(s, scratch)) return false;
-    out = pool.add(scratch);
+    out = scratch;
+    return true;
+}
+
+// joinSegments, with a decoded text copied into the pool so that it outlives `scratch`.
+bool joinSegments(const std::vector<std::string_view>& segments, TextPool& pool, std::string& scratch,
+                  std::string_view& out) {
+    if (!joinSegments(segments, scratch, out)) return false;
+    if (!out.empty() && out.data() == scratch.data()) out = pool.add(out);
     return true;
 }
 
@@ -118,7 +121,7 @@ void keepAlive(TextPool& pool, XmlText text) {
 
 } // namespace
 
-bool readSharedStringsFast(std::string_view text, TextPool& pool, std::vector<std::string_view>& out) {
+bool readSharedStringsFast(std::string_view text, TextList& out) {
     XmlScanner scanner(text);
     bool inItem = false, inText = false;
     std::vector<std::string_view> segments;
@@ -145,7 +148,7 @@ bool readSharedStringsFast(std::string_view text, TextPool& pool, std::vector<st
                 inText = false;
             } else if (inItem && name == "si") {
                 std::string_view joined;
-                if (!joinSegments(segments, pool, scratch, joined)) return false;
+                if (!joinSegments(segments, scratch, joined)) return false;
                 out.push_back(joined);
                 inItem = false;
             }
@@ -158,7 +161,7 @@ bool readSharedStringsFast(std::string_view text, TextPool& pool, std::vector<st
     }
 }
 
-void readSharedStringsTree(XmlText text, TextPool& pool, std::vector<std::string_view>& out) {
+void readSharedStringsTree(XmlText text, TextList& out) {
     const auto doc = parseXmlText(std::move(text), "shared strings");
     std::string joined;
     forEachElement(doc->document, "si", [&](pugi::xml_node item) {
@@ -167,19 +170,18 @@ void readSharedStringsTree(XmlText text, TextPool& pool, std::vector<std::string
             appendInnerText(t, joined);
             return true;
         });
-        out.push_back(pool.add(joined));
+        out.push_back(joined);
         return true;
     });
 }
 
-std::vector<std::string_view> readSharedStrings(XmlText text, TextPool& pool) {
-    std::vector<std::string_view> strings;
-    if (!hasNul(text.view()) && readSharedStringsFast(text.view(), pool, strings)) {
-        keepAlive(pool, std::move(text));
-        return strings;
-    }
-    strings.clear();
-    readSharedStringsTree(std::move(text), pool, strings);
+TextList readSharedStrings(XmlText text) {
+    TextList strings;
+    // Decoded texts are never longer than their XML; capacity that stays unused costs no memory.
+    strings.reserve(0, text.view().size());
+    if (!hasNul(text.view()) && readSharedStringsFast(text.view(), strings)) return strings;
+    strings = TextList();
+    readSharedStringsTree(std::move(text), strings);
     return strings;
 }
 
@@ -295,8 +297,7 @@ void readRows(XmlText text, const SheetContext& context, RecordList& records) {
         keepAlive(*records.pool, std::move(text));
         return;
     }
-    records.cells.clear();
-    records.ends.clear();
+    records.clear();
     readRowsTree(std::move(text), context, records);
 }
 

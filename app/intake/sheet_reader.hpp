@@ -11,7 +11,7 @@
 namespace corvanel::intake {
 
 struct SheetContext {
-    std::vector<std::string_view> sharedStrings;
+    TextList sharedStrings;
     std::vector<bool> dateStyles;  // by cell style index
     bool date1904 = false;
 
@@ -20,11 +20,12 @@ struct SheetContext {
     }
 };
 
-// The text of each si element: the inner texts of its t elements (rich and phonetic runs) joined.
-// The views point into `text` (which `pool` takes over) or into `pool`.
-std::vector<std::string_view> readSharedStrings(XmlText text, TextPool& pool);
+// The text of each si element: the inner texts of its t elements (rich and phonetic runs) joined,
+// copied into one list (four bytes per string besides its text), so the part can go.
+TextList readSharedStrings(XmlText text);
 
-// Appends the first worksheet's non-blank records to `records`. Records after the first are cut
+// Appends the first worksheet's non-blank records to `records`; cells may point into `context`,
+// which must outlive them. Records after the first are cut
 // to the first record's width (keeping one non-blank cell beyond it if that is all that makes the
 // record non-blank): the table drops those cells anyway, and a sparse row far to the right must
 // not cost thousands of empty cells.
@@ -33,8 +34,8 @@ void readRows(XmlText text, const SheetContext& context, RecordList& records);
 // The two readers, exposed for tests and fuzzing. The fast ones give false, having added nothing
 // that matters, when the part is not of the plain shape; the tree ones throw TableReadError with
 // `label` on malformed XML.
-bool readSharedStringsFast(std::string_view text, TextPool& pool, std::vector<std::string_view>& out);
-void readSharedStringsTree(XmlText text, TextPool& pool, std::vector<std::string_view>& out);
+bool readSharedStringsFast(std::string_view text, TextList& out);
+void readSharedStringsTree(XmlText text, TextList& out);
 bool readRowsFast(std::string_view text, const SheetContext& context, RecordList& records);
 void readRowsTree(XmlText text, const SheetContext& context, RecordList& records);
 

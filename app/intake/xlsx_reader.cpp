@@ -1,11 +1,11 @@
 #include "intake/xlsx_reader.hpp"
 
 #include "intake/sheet_reader.hpp"
+#include "intake/style_reader.hpp"
 #include "intake/xlsx_values.hpp"
 #include "intake/xml_part.hpp"
 #include "intake/zip_package.hpp"
 
-#include <set>
 
 namespace corvanel::intake {
 namespace {
@@ -58,29 +58,6 @@ std::string worksheetPath(XlsxPackage& package, const std::string& relationshipI
     return path;
 }
 
-std::vector<bool> readDateStyles(XlsxPackage& package) {
-    auto styles = package.readPart("xl/styles.xml");
-    if (!styles) return {};
-    const auto doc = parseXmlPart(std::move(*styles), "styles");
-    std::set<long> customDateFormats;
-    forEachElement(doc->document, "numFmt", [&](pugi::xml_node format) {
-        const pugi::xml_attribute id = format.attribute("numFmtId");
-        const auto number = id ? parseDecimal(id.value()) : std::nullopt;
-        if (number && isDateFormatCode(format.attribute("formatCode").value())) customDateFormats.insert(*number);
-        return true;
-    });
-    std::vector<bool> dateStyles;
-    const pugi::xml_node cellXfs = firstElement(doc->document, "cellXfs");
-    if (!cellXfs) return dateStyles;
-    forEachElement(cellXfs, "xf", [&](pugi::xml_node xf) {
-        const pugi::xml_attribute id = xf.attribute("numFmtId");
-        const auto number = id ? parseDecimal(id.value()) : std::nullopt;
-        dateStyles.push_back(number && (isBuiltInDateFormat(*number) || customDateFormats.contains(*number)));
-        return true;
-    });
-    return dateStyles;
-}
-
 } // namespace
 
 std::string resolveSheetTarget(std::string_view target) {
@@ -95,13 +72,15 @@ XlsxRecords readXlsxRecords(std::shared_ptr<const std::string> bytes) {
 
     XlsxRecords result;
     result.sheetName = workbook.sheetName;
-    SheetContext context;
-    context.date1904 = workbook.date1904;
+    // Cells point into the shared strings, so the records' pool keeps the context.
+    auto context = std::make_shared<SheetContext>();
+    context->date1904 = workbook.date1904;
     if (auto strings = package.readPart("xl/sharedStrings.xml"))
-        context.sharedStrings = readSharedStrings(prepareXmlText(std::move(*strings)), *result.records.pool);
-    context.dateStyles = readDateStyles(package);
+        context->sharedStrings = readSharedStrings(prepareXmlText(std::move(*strings)));
+    if (auto styles = package.readPart("xl/styles.xml")) context->dateStyles = readDateStyles(prepareXmlText(std::move(*styles)));
 
-    readRows(prepareXmlText(package.requirePart(sheetPath)), context, result.records);
+    readRows(prepareXmlText(package.requirePart(sheetPath)), *context, result.records);
+    result.records.pool->keep(std::move(context));
     return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include "text/unicode.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -39,6 +40,35 @@ constexpr CivilDate civilFromDays(int64_t z) {
 constexpr int64_t kMillisPerDay = 86'400'000;
 constexpr double kMaxSerial = 2'958'466;
 
+// For a well-formed decimal that from_chars found out of range: whether its magnitude is below one
+// (so it underflowed) rather than above. Out of range means below 1e-300 or above 1e300, so the
+// power of ten of its first significant digit decides.
+bool roundsToZero(std::string_view decimal) {
+    size_t i = 0;
+    int64_t power = -1;  // of the first significant digit, before the exponent
+    bool significant = false;
+    for (; i < decimal.size() && decimal[i] >= '0' && decimal[i] <= '9'; ++i) {
+        significant = significant || decimal[i] != '0';
+        if (significant) ++power;
+    }
+    if (i < decimal.size() && decimal[i] == '.') {
+        for (++i; i < decimal.size() && decimal[i] >= '0' && decimal[i] <= '9'; ++i) {
+            if (significant) continue;
+            significant = decimal[i] != '0';
+            --power;
+        }
+    }
+    int64_t exponent = 0;
+    if (i < decimal.size() && (decimal[i] == 'e' || decimal[i] == 'E')) {
+        ++i;
+        const bool negativeExponent = i < decimal.size() && decimal[i] == '-';
+        if (i < decimal.size() && (decimal[i] == '-' || decimal[i] == '+')) ++i;
+        for (; i < decimal.size(); ++i) exponent = std::min<int64_t>(exponent * 10 + (decimal[i] - '0'), 1'000'000'000);
+        if (negativeExponent) exponent = -exponent;
+    }
+    return power + exponent < 0;
+}
+
 std::optional<double> parseNumber(std::string_view s) {
     if (s.empty()) return std::nullopt;
     std::string_view body = s;
@@ -51,7 +81,15 @@ std::optional<double> parseNumber(std::string_view s) {
     if (body.empty() || !(std::isdigit(static_cast<unsigned char>(body[0])) || body[0] == '.')) return std::nullopt;
     double value = 0;
     auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), value, std::chars_format::general);
-    if (ec != std::errc() || end != body.data() + body.size()) return std::nullopt;
+    if (end != body.data() + body.size()) return std::nullopt;
+    if (ec == std::errc::result_out_of_range) {
+        // from_chars leaves the value unset when it is out of range either way: too large is
+        // infinite, but a decimal that rounds to zero is still the number zero.
+        if (!roundsToZero(body)) return std::nullopt;
+        value = 0;
+    } else if (ec != std::errc()) {
+        return std::nullopt;
+    }
     return negative ? -value : value;
 }
 

@@ -8,7 +8,7 @@
 namespace corvanel::intake {
 namespace {
 
-enum CharClass : uint8_t { kNameStart = 1, kName = 2, kSpace = 4, kBadInValue = 8 };
+enum CharClass : uint8_t { kNameStart = 1, kName = 2, kSpace = 4, kBadInValue = 8, kReference = 16 };
 
 constexpr std::array<uint8_t, 256> makeClasses() {
     std::array<uint8_t, 256> t{};
@@ -20,7 +20,8 @@ constexpr std::array<uint8_t, 256> makeClasses() {
     t['.'] |= kName;
     t['-'] |= kName;
     for (int c : {' ', '\t', '\n', '\r'}) t[c] |= kSpace;
-    for (int c : {'&', '<', '\t', '\n', '\r'}) t[c] |= kBadInValue;
+    for (int c : {'<', '\t', '\n', '\r'}) t[c] |= kBadInValue;
+    t['&'] |= kReference;
     return t;
 }
 constexpr std::array<uint8_t, 256> kClasses = makeClasses();
@@ -35,7 +36,9 @@ bool isSpaceOnly(std::string_view s) {
 
 } // namespace
 
-XmlScanner::XmlScanner(std::string_view text) : begin_(text.data()), pos_(text.data()), end_(text.data() + text.size()) {}
+XmlScanner::XmlScanner(std::string_view text, bool referencesInValues)
+    : begin_(text.data()), pos_(text.data()), end_(text.data() + text.size()),
+      badInValue_(referencesInValues ? kBadInValue : kBadInValue | kReference) {}
 
 std::optional<std::string_view> XmlScanner::attribute(std::string_view qualifiedName) const {
     for (const auto& [n, v] : attributes_)
@@ -114,7 +117,7 @@ XmlScanner::Token XmlScanner::startTag() {
         if (!close) return Token::unsupported;
         const std::string_view value(pos_, static_cast<const char*>(close) - pos_);
         for (char v : value)
-            if (is(v, kBadInValue)) return Token::unsupported;
+            if (is(v, badInValue_)) return Token::unsupported;
         attributes_.emplace_back(attrName, value);
         pos_ = static_cast<const char*>(close) + 1;
     }

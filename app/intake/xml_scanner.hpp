@@ -18,8 +18,10 @@ class XmlScanner {
 public:
     enum class Token { startTag, endTag, text, end, unsupported };
 
-    // `text` must be free of NUL bytes (the caller checks once) and outlive the scanner.
-    explicit XmlScanner(std::string_view text);
+    // `text` must be free of NUL bytes (the caller checks once) and outlive the scanner. With
+    // referencesInValues, attribute values may hold entity and character references (the caller
+    // decodes them with decodeXmlText); else such a value makes its tag unsupported.
+    explicit XmlScanner(std::string_view text, bool referencesInValues = false);
 
     // The next token. A self-closing tag gives a startTag and then its endTag.
     Token next();
@@ -27,7 +29,8 @@ public:
     // Qualified name of the current start or end tag.
     std::string_view name() const { return name_; }
     // Raw value of the first attribute of the current start tag with that qualified name. Values
-    // never need decoding: ones with '&', '<', tab, CR or LF make the tag unsupported.
+    // with '<', tab, CR or LF make the tag unsupported, and so do ones with '&' unless the scanner
+    // takes references in values.
     std::optional<std::string_view> attribute(std::string_view qualifiedName) const;
     // Raw bytes of the current text token; decode with decodeXmlText.
     std::string_view text() const { return text_; }
@@ -43,6 +46,7 @@ private:
     std::vector<std::string_view> open_;
     std::vector<std::pair<std::string_view, std::string_view>> attributes_;
     std::string_view name_, text_;
+    uint8_t badInValue_;
     bool pendingEnd_ = false;
     bool rootSeen_ = false;
 };

@@ -28,7 +28,7 @@ std::vector<Entry> entriesOf(const FieldSpec& field, const AuditWorkspace& works
     if (!table || !*table) return entries;
     const auto& t = **table;
     for (size_t i = 0; i < t.columns.size(); ++i) {
-        const std::string& header = i < t.headers.size() ? t.headers[i] : std::string();
+        const std::string_view header = i < t.headers.size() ? t.headers[i] : std::string_view();
         entries.push_back({qstr(t.columns[i]), qstr(header.empty() ? t.columns[i] : header)});
     }
     return entries;

@@ -69,8 +69,16 @@ std::string_view trim(std::string_view s) {
 }
 
 bool isAscii(std::string_view s) {
-    for (unsigned char c : s)
-        if (c >= 0x80) return false;
+    // Blocks of 64 bytes OR-ed together, which the compiler vectorises: texts can be megabytes long.
+    const char* p = s.data();
+    size_t n = s.size();
+    for (; n >= 64; p += 64, n -= 64) {
+        unsigned char any = 0;
+        for (size_t i = 0; i < 64; ++i) any |= static_cast<unsigned char>(p[i]);
+        if (any >= 0x80) return false;
+    }
+    for (; n > 0; ++p, --n)
+        if (static_cast<unsigned char>(*p) >= 0x80) return false;
     return true;
 }
 
@@ -113,8 +121,9 @@ std::string lowerAlnum(std::string_view s) {
 }
 
 std::string lowerCollapse(std::string_view s) {
-    std::string lowered = isAscii(s) ? std::string() : toLower(s);
-    std::string_view src = isAscii(s) ? s : std::string_view(lowered);
+    const bool ascii = isAscii(s);
+    const std::string lowered = ascii ? std::string() : toLower(s);
+    const std::string_view src = ascii ? s : std::string_view(lowered);
     std::string out;
     out.reserve(src.size());
     bool pendingSpace = false;

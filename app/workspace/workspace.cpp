@@ -282,7 +282,7 @@ bool AuditWorkspace::inputsReady() const {
 
 std::vector<std::string> AuditWorkspace::vendorColumns() const {
     const auto* table = tables_.find("vendors");
-    return table && *table ? (*table)->columns : std::vector<std::string>{};
+    return table && *table ? (*table)->columns.toStrings() : std::vector<std::string>{};
 }
 
 std::vector<const Finding*> AuditWorkspace::visibleFindings() const {

@@ -56,6 +56,41 @@ TEST(ParseCsv, AcceptsAHeaderAndTwoHundredThousandRowsButNotOneMore) {
     }
 }
 
+TEST(ParseCsv, StoresOnlyNonEmptyCells) {
+    // A header of a name and 100,000 empty cells is 100,001 columns wide, yet holds one view.
+    const std::string text = "name" + std::string(100'000, ',') + "\nAcme,,x\n";
+    const RecordList wide = parseCsv(text);
+    ASSERT_EQ(wide.size(), 2u);
+    EXPECT_EQ(wide[0].size(), 100'001u);
+    EXPECT_EQ(wide[1].size(), 3u);
+    EXPECT_EQ(wide[1][2], "x");
+    EXPECT_EQ(wide[0][99'999], "");
+    EXPECT_EQ(wide.cells.size(), 3u);
+    // A line of nothing but delimiters is a blank record.
+    const std::string line(1'000'000, ',');
+    EXPECT_EQ(parseCsv(line).size(), 0u);
+}
+
+TEST(ParseCsv, CellBudgetIsCheckedAsRecordsArrive) {
+    const std::string text = "a,b,c\n1\n2\n\n , \n3\n";  // three rows of three columns after padding
+    EXPECT_EQ(parseCsv(text, std::make_shared<TextPool>(), 9).size(), 4u);
+    try {
+        parseCsv(text, std::make_shared<TextPool>(), 8);
+        ADD_FAILURE() << "no error";
+    } catch (const TableReadError& e) {
+        EXPECT_STREQ(e.what(), kTooManyCellsMessage);
+    }
+    // Past the budget, records are still counted: a file over both limits reports its rows.
+    std::string tooLong = "a,b,c\n";
+    for (int i = 0; i < 200'001; ++i) tooLong += "r\n";
+    try {
+        parseCsv(tooLong, std::make_shared<TextPool>(), 8);
+        ADD_FAILURE() << "no error";
+    } catch (const TableReadError& e) {
+        EXPECT_STREQ(e.what(), "The file has more than 200000 rows.");
+    }
+}
+
 TEST(ReadTableCells, AWideHeaderOverShortRowsIsRefusedBeforePadding) {
     // 40,000 columns over 801 one-cell rows would pad to 32,040,000 cells.
     std::string text = "h" + std::string(39'999, ',') + "\n";

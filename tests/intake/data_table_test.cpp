@@ -14,6 +14,31 @@ TEST(ColumnKeys, NormaliseFillReserveAndNumberRepeats) {
               (std::vector<std::string>{"strae", "column_2", "column3"}));
 }
 
+TEST(ColumnKeys, NumberedKeysCountWithNamedOnes) {
+    // A key made from a column's number and a header that reads the same are repeats of each other,
+    // whichever comes first.
+    const std::pair<TextList, std::vector<std::string>> cases[] = {
+        {{"column3", "", ""}, {"column3", "column2", "column3_2"}},
+        {{"", "", "Column 2", "column-2"}, {"column1", "column2", "column2_2", "column2_3"}},
+        {{"", "x", "column1", "", "column1"}, {"column1", "x", "column1_2", "column4", "column1_3"}},
+        {{"column2", "", "column2"}, {"column2", "column2_2", "column2_3"}},
+        {{"column02", "", "column0"}, {"column02", "column2", "column0"}},
+        {{"constructor", "column_1", "column1"}, {"column_1", "column1", "column1_2"}},
+    };
+    for (const auto& [headers, keys] : cases) EXPECT_EQ(makeColumnKeys(headers), keys) << headers.front();
+}
+
+TEST(TextList, StoresTextsBackToBack) {
+    TextList list{"", "ab", "", "c"};
+    list.push_back("def");
+    EXPECT_EQ(list.size(), 5u);
+    EXPECT_EQ(list, (std::vector<std::string>{"", "ab", "", "c", "def"}));
+    EXPECT_EQ(list[1].data() + 2, list[3].data());
+    EXPECT_EQ(std::vector<std::string>(list.begin() + 3, list.end()), (std::vector<std::string>{"c", "def"}));
+    EXPECT_THROW(list.at(5), std::out_of_range);
+    EXPECT_NE(list, (std::vector<std::string>{"", "ab", "", "c"}));
+}
+
 RecordList list(const std::vector<std::vector<std::string>>& recs) {
     RecordList l;
     for (const auto& r : recs) l.addRecord(r);
@@ -30,6 +55,18 @@ TEST(BuildTable, TrimsPadsCutsAndSkipsBlankRecords) {
     EXPECT_EQ(t.row(1).get("missing"), "");
     EXPECT_EQ(t.fileName, "f.csv");
     EXPECT_FALSE(t.sheetName);
+}
+
+TEST(BuildTable, AWideHeaderCostsItsColumnsNotACopyPerCell) {
+    const DataTable t = readTable("id,name" + std::string(200'000, ',') + "\n7,Acme\n\n,,x\n", "wide.csv");
+    ASSERT_EQ(t.columnCount(), 200'002u);
+    ASSERT_EQ(t.rowCount(), 2u);
+    EXPECT_EQ(t.columns[200'001], "column200002");
+    EXPECT_EQ(t.headers[200'001], "");
+    EXPECT_EQ(t.cell(0, 1), "Acme");
+    EXPECT_EQ(t.cell(0, 2), "");
+    EXPECT_EQ(t.cell(1, 2), "x");
+    EXPECT_EQ(t.row(1).get("column3"), "x");
 }
 
 TEST(BuildTable, NeedsAHeaderAndOneDataRow) {

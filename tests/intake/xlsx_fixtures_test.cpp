@@ -2,6 +2,7 @@
 // were told to write them, and through the streaming reader rather than the fallback.
 #include "intake/file_intake.hpp"
 #include "intake/sheet_reader.hpp"
+#include "intake/style_reader.hpp"
 #include "intake/zip_package.hpp"
 #include "test_support.hpp"
 
@@ -63,13 +64,17 @@ TEST(XlsxFixtures, RealWritersTakeTheStreamingPath) {
         for (const auto& [name, info] : package.entries()) {
             const bool isSheet = name.starts_with("xl/worksheets/") && name.ends_with(".xml");
             const bool isStrings = name == "xl/sharedStrings.xml";
-            if (!isSheet && !isStrings) continue;
+            const bool isStyles = name == "xl/styles.xml";
+            if (!isSheet && !isStrings && !isStyles) continue;
             XmlText text = prepareXmlText(package.requirePart(name));
             RecordList records;
-            std::vector<std::string_view> strings;
-            EXPECT_TRUE(isSheet ? readRowsFast(text.view(), SheetContext{}, records)
-                                : readSharedStringsFast(text.view(), *records.pool, strings))
+            TextList strings;
+            std::vector<bool> styles;
+            EXPECT_TRUE(isSheet     ? readRowsFast(text.view(), SheetContext{}, records)
+                        : isStrings ? readSharedStringsFast(text.view(), strings)
+                                    : readDateStylesFast(text.view(), styles))
                 << name;
+            if (isStyles) EXPECT_EQ(styles, readDateStylesTree(prepareXmlText(package.requirePart(name)))) << name;
         }
     }
 }

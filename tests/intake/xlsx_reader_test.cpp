@@ -3,6 +3,7 @@
 #include "deflate_writer.hpp"
 #include "intake/file_intake.hpp"
 #include "intake/sheet_reader.hpp"
+#include "intake/style_reader.hpp"
 #include "test_support.hpp"
 
 #include <gtest/gtest.h>
@@ -294,6 +295,79 @@ TEST(SheetReaders, StreamingAgreesWithTheTree) {
             EXPECT_EQ(records(fast), records(tree));
         }
     }
+}
+
+// The styles reader streams the plain shape (references in attribute values included) and reads
+// exactly what the tree reads; other shapes go to the tree.
+TEST(StyleReaders, StreamingAgreesWithTheTree) {
+    struct Case {
+        std::string part;
+        bool streamed;
+        std::vector<bool> flags;
+    };
+    const Case cases[] = {
+        {kStyles, true, {false, true, true, false, false, true}},
+        {R"(<styleSheet><cellXfs><xf numFmtId="170"/></cellXfs><numFmts><numFmt numFmtId="170" formatCode="d/m"/></numFmts></styleSheet>)",
+         true, {true}},  // a format after the styles that use it
+        {R"(<styleSheet><cellStyleXfs><xf numFmtId="14"/></cellStyleXfs><cellXfs><xf numFmtId="0"/><xf numFmtId="14"/></cellXfs><cellXfs><xf numFmtId="14"/></cellXfs></styleSheet>)",
+         true, {false, true}},  // only the first cellXfs
+        {R"(<styleSheet><cellXfs><xf numFmtId="14"><xf numFmtId="0"/></xf><xf/></cellXfs></styleSheet>)", true, {true, false, false}},
+        {R"(<x:styleSheet xmlns:x="urn:x"><x:cellXfs><x:xf numFmtId="&#49;4"/></x:cellXfs></x:styleSheet>)", true, {true}},
+        {R"(<styleSheet><numFmt formatCode="d"/><numFmt numFmtId="-9223372036854775808" formatCode="&lt;d&gt;"/><cellXfs><xf numFmtId="-9223372036854775808"/><xf numFmtId="x"/></cellXfs></styleSheet>)",
+         true, {true, false}},
+        {R"(<styleSheet><numFmt numFmtId="170" formatCode="&bogus;"/><cellXfs><xf numFmtId="170"/></cellXfs></styleSheet>)",
+         false, {true}},  // the tree keeps an unknown reference as text, whose s shows a date
+        {R"(<styleSheet><cellXfs><![CDATA[x]]><xf numFmtId="22"/></cellXfs></styleSheet>)", false, {true}},
+        {R"(<styleSheet><numFmt numFmtId="170" formatCode="d
+"/><cellXfs><xf numFmtId="170"/></cellXfs></styleSheet>)", false, {true}},
+        {R"(<styleSheet/>)", true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.part);
+        std::vector<bool> fast;
+        EXPECT_EQ(readDateStylesFast(c.part, fast), c.streamed);
+        const std::vector<bool> tree = readDateStylesTree(prepareXmlText(ByteBuffer::copyOf(c.part)));
+        EXPECT_EQ(tree, c.flags);
+        if (c.streamed) EXPECT_EQ(fast, tree);
+        EXPECT_EQ(readDateStyles(prepareXmlText(ByteBuffer::copyOf(c.part))), c.flags);
+    }
+}
+
+TEST(XlsxReader, ManyEmptySharedStringsAndStylesStayCheap) {
+    std::string strings = "<sst><si><t>name</t></si>", styles = "<styleSheet><cellXfs>";
+    for (int i = 0; i < 100'000; ++i) strings += "<si/>";
+    for (int i = 0; i < 50'000; ++i) styles += R"(<xf numFmtId="14"/>)";
+    strings += "<si><t>last</t></si></sst>";
+    styles += "</cellXfs></styleSheet>";
+    const TextList list = readSharedStrings(prepareXmlText(ByteBuffer::copyOf(strings)));
+    ASSERT_EQ(list.size(), 100'002u);
+    EXPECT_EQ(list[100'001], "last");
+    std::vector<bool> flags;
+    ASSERT_TRUE(readDateStylesFast(styles, flags));
+    EXPECT_EQ(flags.size(), 50'000u);
+
+    Parts parts = defaultParts(R"(<row><c t="s"><v>0</v></c><c t="s"><v>100001</v></c></row><row><c t="s"><v>7</v></c><c s="49999"><v>45000</v></c></row>)");
+    parts["xl/sharedStrings.xml"] = strings;
+    parts["xl/styles.xml"] = styles;
+    EXPECT_EQ(records(read(parts).records), (Records{{"name", "last"}, {"", "2023-03-15"}}));
+}
+
+TEST(XlsxReader, RowsAtTheLastColumnStoreOneCellEach) {
+    // Every row, header included, has one cell at XFD: a legitimate table 16,384 columns wide whose
+    // records hold one view each.
+    std::string r = R"(<row><c r="XFD1" t="inlineStr"><is><t>name</t></is></c></row>)";
+    for (int i = 0; i < 300; ++i) r += R"(<row><c r="XFD2"><v>x</v></c></row>)";
+    const XlsxRecords book = read(defaultParts(r));
+    ASSERT_EQ(book.records.size(), 301u);
+    EXPECT_EQ(book.records[1].size(), 16'384u);
+    EXPECT_EQ(book.records[1][16'383], "x");
+    EXPECT_EQ(book.records.cells.size(), 301u);
+    const DataTable t = readTable(zip(defaultParts(r)), "xfd.xlsx");
+    EXPECT_EQ(t.columnCount(), 16'384u);
+    EXPECT_EQ(t.rowCount(), 300u);
+    EXPECT_EQ(t.columns[16'383], "name");
+    EXPECT_EQ(t.cell(299, 16'383), "x");
+    EXPECT_EQ(t.cell(299, 16'382), "");
 }
 
 TEST(ReadTable, ReadsWorkbooksByNameOrSignature) {

@@ -62,5 +62,24 @@ TEST(AutoMapping, KeepsValidChoicesAndLeavesOtherInputsAlone) {
     EXPECT_EQ(untouched, emptyChoices());
 }
 
+TEST(AutoMapping, EmptyColumnsInAWideHeaderChangeNoChoice) {
+    // 100,000 empty header cells only add keys "columnN", which no alias matches.
+    const std::string gap(50'000, ',');
+    auto choicesFor = [](const std::string& header) {
+        TableMap tables;
+        tables.set("vendors", table(header + "\n1"));
+        ColumnChoices c = emptyChoices();
+        autoMapColumns(tables, c, toolDescriptor().fields);
+        return c;
+    };
+    const ColumnChoices narrow = choicesFor("7,Supplier Name,Tax Number,IBAN,E-Mail,Vendor ID");
+    const ColumnChoices wide = choicesFor("7" + gap + ",Supplier Name,Tax Number" + gap + ",IBAN,E-Mail,Vendor ID");
+    EXPECT_EQ(wide, narrow);
+    EXPECT_EQ(*wide.find("name"), "suppliername");
+    EXPECT_EQ(*wide.find("id"), "vendorid");
+    EXPECT_EQ(*wide.find("bank"), "iban");
+    EXPECT_EQ(findColumnForField(*table("column12,x" + gap + ",12\n1"), {"a", "1"}), "12");  // numeric keys first
+}
+
 } // namespace
 } // namespace corvanel::mapping
