@@ -7,6 +7,8 @@
 
 #include <QJSEngine>
 
+#include <algorithm>
+
 namespace corvanel::screens {
 namespace {
 
@@ -16,6 +18,9 @@ struct Entry {
     QString value;
     QString text;
 };
+
+// A drop-down of a file with millions of columns would cost gigabytes and help nobody.
+constexpr size_t kMaxOfferedColumns = 500;
 
 std::vector<Entry> entriesOf(const FieldSpec& field, const AuditWorkspace& workspace) {
     std::vector<Entry> entries;
@@ -27,9 +32,16 @@ std::vector<Entry> entriesOf(const FieldSpec& field, const AuditWorkspace& works
     const auto* table = workspace.tables().find(field.input);
     if (!table || !*table) return entries;
     const auto& t = **table;
-    for (size_t i = 0; i < t.columns.size(); ++i) {
+    auto offer = [&](size_t i) {
         const std::string_view header = i < t.headers.size() ? t.headers[i] : std::string_view();
         entries.push_back({qstr(t.columns[i]), qstr(header.empty() ? t.columns[i] : header)});
+    };
+    const size_t offered = std::min(t.columns.size(), kMaxOfferedColumns);
+    for (size_t i = 0; i < offered; ++i) offer(i);
+    // A column chosen further right (by the automatic mapping) is offered too, so it shows.
+    if (const auto* chosen = workspace.columnChoices().find(field.key); chosen && !chosen->empty()) {
+        const ptrdiff_t at = t.columnIndex(*chosen);
+        if (at >= static_cast<ptrdiff_t>(offered)) offer(static_cast<size_t>(at));
     }
     return entries;
 }
@@ -141,8 +153,8 @@ void HomeModel::rebuildFields() {
         QString controlKey = qstr(field.key) + QLatin1Char('-');
         if (field.kind == OptionKind::column) {
             QStringList keys;
-            for (const auto& c : (*table)->columns) keys << qstr(c);
-            controlKey += keys.join(QLatin1Char('|'));
+            for (const auto& e : entries) keys << e.value;
+            controlKey += QString::number((*table)->columns.size()) + QLatin1Char('|') + keys.join(QLatin1Char('|'));
         } else if (field.kind == OptionKind::text) {
             controlKey += QString::number(tables.size());
         }

@@ -65,6 +65,24 @@ TEST_F(HomeTest, EmptyHeaderCellIsOfferedUnderItsKey) {
     EXPECT_EQ(entriesOf(item("dropDown-tax")), QStringList({"(none)", "name", "column2", "tax"}));
 }
 
+// A file of a million columns must not build a million-entry drop-down per field.
+TEST_F(HomeTest, AVeryWideFileOffersItsFirstColumnsAndTheChosenOne) {
+    start();
+    QByteArray csv;
+    for (int c = 1; c <= 1'000'000; ++c) csv += "c" + QByteArray::number(c) + ",";
+    csv += "name\n";
+    for (int c = 1; c <= 1'000'000; ++c) csv += ",";
+    csv += "Acme\n";
+    dialogs->openAnswers.push_back(writeFile("wide.csv", csv));
+    click(item("inputCard-vendors")->findChild<QQuickItem*>("chooseButton"));
+    const QStringList name = entriesOf(item("dropDown-name"));
+    ASSERT_EQ(name.size(), 501);  // the first 500 columns and the name column, chosen automatically
+    EXPECT_EQ(name.first(), "c1");
+    EXPECT_EQ(name.last(), "name");
+    EXPECT_EQ(item("dropDown-name")->property("currentIndex").toInt(), 500);
+    EXPECT_EQ(entriesOf(item("dropDown-tax")).size(), 501);  // "(none)" and the first 500
+}
+
 TEST_F(HomeTest, WhileBusyTheProgressShowsAndOnlyTheRunButtonIsDisabled) {
     start();
     click("action-sample");
