@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 program=${1:-build/corvanel_desk}
-out=${2:-build/e2e}
+out=${2:-build/packaging-e2e}
 [ -x "$program" ] || { echo "open-files e2e: $program is missing (build first)" >&2; exit 1; }
 exec xvfb-run -a -s "-screen 0 1280x800x24" \
   dbus-run-session -- /usr/bin/python3 tests/packaging/open_files_e2e.py "$(realpath "$program")" "$out"
