@@ -20,8 +20,6 @@ std::string argumentToUtf8(std::u16string_view units);
 // each converted by argumentToUtf8.
 std::vector<std::string> entryArguments(const std::vector<std::u16string_view>& commandLine);
 
-// Owns UTF-8 argument texts and a C-style argument vector over them (argv()[argc()] is null).
-// Neither copyable nor movable: argv() points into the texts.
 // Files the desktop program opens at most: the vendor master, then the employee list.
 inline constexpr std::size_t kMaxOpenFiles = 2;
 
@@ -48,6 +46,8 @@ std::string programName(std::string_view argv0);
 // The text "--help" prints, for the program started as `program`.
 std::string deskUsage(std::string_view program);
 
+// Owns UTF-8 argument texts and a C-style argument vector over them (argv()[argc()] is null).
+// Neither copyable nor movable: argv() points into the texts.
 class EntryArguments {
 public:
     explicit EntryArguments(std::vector<std::string> texts);

@@ -59,8 +59,8 @@ std::vector<std::string> utf8Arguments() {
 }
 
 // "--help" and "--version" are answered before the window system is asked for, so they work without
-// a display (the manual page is made from them at build time). Qt has not yet taken out its own
-// options here; they are not looked at.
+// a display (the manual page is made from them at build time). Qt's own options are still among the
+// arguments here; only these two requests count.
 std::optional<int> answerWithoutWindow(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
     const DeskCommand command = readDeskCommand(arguments);
