@@ -9,8 +9,11 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -55,6 +58,21 @@ std::vector<std::string> utf8Arguments() {
     return entryArguments(units);
 }
 
+// "--help" and "--version" are answered before the window system is asked for, so they work without
+// a display (the manual page is made from them at build time). Qt's own options are still among the
+// arguments here; only these two requests count.
+std::optional<int> answerWithoutWindow(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
+    const DeskCommand command = readDeskCommand(arguments);
+    if (command.kind == DeskCommand::Kind::open) return std::nullopt;
+    const std::string program = programName(argc > 0 ? argv[0] : "");
+    const std::string text = command.kind == DeskCommand::Kind::help
+                                 ? deskUsage(program)
+                                 : program + " " + CORVANEL_VERSION + "\n";
+    std::fputs(text.c_str(), stdout);
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+}
+
 // Loads the application library and runs its entry point; false after reporting why not.
 bool startApplication(QQuickView& view, QQmlEngine& engine) {
     const QString dataFolder = QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(kDataFolder));
@@ -83,11 +101,15 @@ bool startApplication(QQuickView& view, QQmlEngine& engine) {
 
 int runDesk(int& argc, char** argv) {
     const PlatformSession session;
+    if (const std::optional<int> status = answerWithoutWindow(argc, argv)) return *status;
 
     previousHandler = qInstallMessageHandler(startupMessageHandler);
     QApplication app(argc, argv);  // QApplication, not QGuiApplication: native file dialogs need widgets
     qInstallMessageHandler(previousHandler);
     app.setWindowIcon(QIcon(QStringLiteral(":/corvanel/host/corvanel.ico")));
+    app.setApplicationVersion(QStringLiteral(CORVANEL_VERSION));
+    // Desktops match the window to its menu entry (and icon) by this name; Wayland calls it app id.
+    QGuiApplication::setDesktopFileName(QStringLiteral(CORVANEL_APP_ID));
 
     QQmlEngine engine;
     QQuickView view(&engine, nullptr);  // declared after the engine, so destroyed before it

@@ -1,17 +1,20 @@
 // The entry the host program calls after it created the application, the engine and the window.
+#include "open_files.hpp"
 #include "startup.hpp"
 #include "shell/services/system_locales.hpp"
 
 #include "host/app_entry.hpp"
-
+#include "host/arguments.hpp"
 
 #include <QQmlEngine>
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
-
-// The arguments are not used by the application.
-extern "C" CORVANEL_APP_EXPORT int corvanel_app_main(QQuickWindow* window, QQmlEngine* engine, int, const char* const*) {
+// The arguments name the files to open (see host/arguments.hpp).
+extern "C" CORVANEL_APP_EXPORT int corvanel_app_main(QQuickWindow* window, QQmlEngine* engine, int argc,
+                                                     const char* const* argv) {
     if (!window || !engine) {
         std::fprintf(stderr, "corvanel: no window or engine to start in\n");
         return 1;
@@ -24,5 +27,12 @@ extern "C" CORVANEL_APP_EXPORT int corvanel_app_main(QQuickWindow* window, QQmlE
     services.systemTheme = new SystemTheme(engine);
     services.updateChecker = UpdateChecker::shared();
     services.launcher = new SystemLauncher(engine);
-    return shell::startApp(window, engine, std::move(services)) ? 0 : 1;
+    shell::AppContext* context = shell::startApp(window, engine, std::move(services));
+    if (!context) return 1;
+
+    host::DeskCommand command = host::readDeskCommand(std::vector<std::string>(argv, argv + argc));
+    for (const std::string& ignored : command.ignored)
+        std::fprintf(stderr, "corvanel: ignored argument \"%s\"\n", ignored.c_str());
+    shell::openFiles(*context, std::move(command.files));
+    return 0;
 }

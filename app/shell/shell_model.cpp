@@ -1,5 +1,7 @@
 #include "shell_model.hpp"
 
+#include "shell/services/update_checker.hpp"
+
 #include <QJSEngine>
 
 namespace corvanel::shell {
@@ -13,6 +15,8 @@ ShellModel* ShellModel::create(QQmlEngine*, QJSEngine*) {
     QJSEngine::setObjectOwnership(g_instance, QJSEngine::CppOwnership);
     return g_instance;
 }
+
+QString ShellModel::currentVersion() const { return UpdateChecker::currentVersion(); }
 
 void ShellModel::setLatestVersion(const QString& version) {
     if (version == latest_) return;

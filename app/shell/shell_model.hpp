@@ -29,7 +29,7 @@ public:
 
     bool updateAvailable() const { return !latest_.isEmpty(); }
     QString latestVersion() const { return latest_; }
-    QString currentVersion() const { return QStringLiteral("1.0.3"); }
+    QString currentVersion() const;
 
     // Called when the update check finishes with a newer version.
     void setLatestVersion(const QString& version);

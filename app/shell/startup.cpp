@@ -78,7 +78,7 @@ AppContext::AppContext(AppServices services, QObject* parent) : QObject(parent),
         show();
         connect(checker, &UpdateChecker::resultChanged, shell_, show);
         QPointer<Launcher> launcher(services_.launcher);
-        shell_->setInstaller(checker->installerUrl(), [launcher](const QUrl& url) {
+        shell_->setInstaller(checker->downloadUrl(), [launcher](const QUrl& url) {
             if (launcher) launcher->openUrl(url);
         });
     }

@@ -21,7 +21,8 @@ trap 'rm -rf "$work"' EXIT
 
 # Windows Qt is built with dllimport declarations that Linux headers lack: -Wno-attributes.
 flags=(-std=c++20 -fsyntax-only -Wall -Wextra -Werror -Wno-attributes
-       -DNOMINMAX -DWIN32_LEAN_AND_MEAN -DUNICODE -D_UNICODE -Ihost -Iapp -I"$qt")
+       -DNOMINMAX -DWIN32_LEAN_AND_MEAN -DUNICODE -D_UNICODE -DCORVANEL_VERSION='"0.0.0"'
+       -DCORVANEL_APP_ID='"example.Corvanel"' -Ihost -Iapp -I"$qt")
 for module in QtCore QtGui QtWidgets QtQml QtQmlModels QtQuick QtOpenGL; do flags+=(-I"$qt/$module"); done
 for source in host/win32/platform_win32.cpp host/launch.cpp host/arguments.cpp host/main.cpp; do
   "$cxx" "${flags[@]}" "$source"

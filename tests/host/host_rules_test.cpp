@@ -1,5 +1,5 @@
-// Rules of the desktop program that need no window system: argument conversion, window placement
-// on scaled monitors and the title-bar theme decision.
+// Rules of the desktop program that need no window system: argument conversion and reading,
+// window placement on scaled monitors and the title-bar theme decision.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -53,6 +53,50 @@ TEST(EntryArguments, DropTheProgramAndKeepTheRestInOrder) {
     EXPECT_EQ(none.argc(), 0);
     ASSERT_NE(none.argv(), nullptr);
     EXPECT_EQ(none.argv()[0], nullptr);
+}
+
+TEST(ReadDeskCommand, OpensTheFirstTwoFilesAndReportsWhatItLeavesOut) {
+    using Kind = DeskCommand::Kind;
+    using Texts = std::vector<std::string>;
+    struct Case {
+        const char* what;
+        Texts arguments;
+        Kind kind;
+        Texts files;
+        Texts ignored;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", {}, Kind::open, {}, {}},
+        {"one file", {"/home/a/vendors.csv"}, Kind::open, {"/home/a/vendors.csv"}, {}},
+        {"two files", {"vendors.xlsx", "staff.csv"}, Kind::open, {"vendors.xlsx", "staff.csv"}, {}},
+        {"a third file", {"a.csv", "b.csv", "c.csv"}, Kind::open, {"a.csv", "b.csv"}, {"c.csv"}},
+        {"unknown options", {"--foo", "a.csv", "-x"}, Kind::open, {"a.csv"}, {"--foo", "-x"}},
+        {"empty argument", {"", "a.csv"}, Kind::open, {"a.csv"}, {""}},
+        {"dash alone is a file", {"-"}, Kind::open, {"-"}, {}},
+        {"after --", {"--", "--help", "-b.csv"}, Kind::open, {"--help", "-b.csv"}, {}},
+        {"second -- is a file", {"--", "--"}, Kind::open, {"--"}, {}},
+        {"help", {"a.csv", "--help"}, Kind::help, {"a.csv"}, {}},
+        {"short help", {"-h"}, Kind::help, {}, {}},
+        {"version", {"--version"}, Kind::version, {}, {}},
+        {"first request wins", {"--version", "--help"}, Kind::version, {}, {}},
+        {"help option spelt otherwise", {"-help", "--Help"}, Kind::open, {}, {"-help", "--Help"}},
+    };
+    for (const Case& c : cases) {
+        const DeskCommand command = readDeskCommand(c.arguments);
+        EXPECT_EQ(command.kind, c.kind) << c.what;
+        EXPECT_EQ(command.files, c.files) << c.what;
+        EXPECT_EQ(command.ignored, c.ignored) << c.what;
+    }
+}
+
+TEST(ProgramName, IsTheLastPartOfThePathWithoutExe) {
+    EXPECT_EQ(programName("/usr/bin/corvanel-desktop"), "corvanel-desktop");
+    EXPECT_EQ(programName("C:\\Program Files\\Corvanel\\corvanel_desk.EXE"), "corvanel_desk");
+    EXPECT_EQ(programName("build/corvanel_desk"), "corvanel_desk");
+    EXPECT_EQ(programName(".exe"), ".exe");
+    EXPECT_EQ(programName("dir/"), "corvanel_desk");
+    EXPECT_EQ(programName(""), "corvanel_desk");
+    EXPECT_NE(deskUsage("corvanel-desktop").find("Usage: corvanel-desktop [OPTION]..."), std::string::npos);
 }
 
 TEST(ScaledWindowRect, TruncatesEveryValueTowardZero) {

@@ -137,6 +137,20 @@ TEST(Launch, FailsWithOneAndAMessageWhenTheApplicationCannotStart) {
     }
 }
 
+TEST(Launch, AnswersHelpAndVersionWithoutAWindowSystem) {
+    const Layout layout(Library::stub);
+    const std::vector<std::pair<QString, QString>> noWindowSystem = {
+        {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("no-such-platform")}};
+    const Outcome version = layout.run({QStringLiteral("--version")}, noWindowSystem);
+    EXPECT_EQ(version.exitCode, 0) << version.err.toStdString();
+    EXPECT_EQ(version.out, "corvanel_desk " CORVANEL_VERSION "\n");
+    const Outcome help = layout.run({QStringLiteral("vendors.csv"), QStringLiteral("-h")}, noWindowSystem);
+    EXPECT_EQ(help.exitCode, 0) << help.err.toStdString();
+    EXPECT_TRUE(help.out.startsWith("Usage: corvanel_desk [OPTION]... [--] [VENDORS [STAFF]]\n")) << help.out.toStdString();
+    EXPECT_FALSE(help.out.contains("entry title")) << "the application was started";
+    EXPECT_TRUE(help.err.isEmpty()) << help.err.toStdString();
+}
+
 }  // namespace
 }  // namespace corvanel::host
 

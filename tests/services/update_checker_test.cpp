@@ -56,6 +56,19 @@ TEST(UpdateCheckerSetting, DownloadAreaComesFromTheEnvironmentOrTheDefault) {
     EXPECT_EQ(overridden.installerUrl(), QUrl("https://other.example/downloads/corvanel-setup.exe"));
 }
 
+TEST(UpdateCheckerSetting, DownloadUpdateOpensWhatFitsTheSystem) {
+    UpdateChecker checker;
+    checker.setDownloadBaseAddress("https://mirror.test.example/downloads/");
+    using Download = UpdateChecker::Download;
+    EXPECT_EQ(checker.downloadUrl(Download::windowsInstaller), checker.installerUrl());
+    EXPECT_EQ(checker.downloadUrl(Download::linuxPackagePage),
+              QUrl("https://mirror.test.example/downloads/corvanel-linux.html"));
+    EXPECT_EQ(checker.downloadUrl(Download::macDiskImage), QUrl("https://mirror.test.example/downloads/corvanel.dmg"));
+#if defined(Q_OS_LINUX)
+    EXPECT_EQ(checker.downloadUrl(), checker.downloadUrl(Download::linuxPackagePage));
+#endif
+}
+
 // The checker against a real TLS server on loopback whose certificate this process trusts (added to
 // the default SSL configuration; verification stays on).
 class UpdateCheckerTest : public ::testing::Test {

@@ -89,9 +89,29 @@ QUrl UpdateChecker::versionFileUrl() const {
     return QUrl(base_ + QLatin1String(productSlug) + QLatin1String(".version"));
 }
 
-QUrl UpdateChecker::installerUrl() const {
-    return QUrl(base_ + QLatin1String(productSlug) + QLatin1String("-setup.exe"));
+QUrl UpdateChecker::installerUrl() const { return downloadUrl(Download::windowsInstaller); }
+
+UpdateChecker::Download UpdateChecker::platformDownload() {
+#if defined(Q_OS_WIN)
+    return Download::windowsInstaller;
+#elif defined(Q_OS_MACOS)
+    return Download::macDiskImage;
+#else
+    return Download::linuxPackagePage;
+#endif
 }
+
+QString UpdateChecker::downloadFileName(Download kind) {
+    const QLatin1String slug(productSlug);
+    switch (kind) {
+    case Download::windowsInstaller: return slug + QLatin1String("-setup.exe");
+    case Download::linuxPackagePage: return slug + QLatin1String("-linux.html");
+    case Download::macDiskImage: return slug + QLatin1String(".dmg");
+    }
+    return {};
+}
+
+QUrl UpdateChecker::downloadUrl(Download kind) const { return QUrl(base_ + downloadFileName(kind)); }
 
 void UpdateChecker::start() {
     if (started_) return;

@@ -29,12 +29,25 @@ class UpdateChecker : public QObject {
     Q_PROPERTY(bool available READ available NOTIFY resultChanged)
     // The newer version as the server wrote it (trimmed); empty while none is known.
     Q_PROPERTY(QString latestVersion READ latestVersion NOTIFY resultChanged)
-    // The version of this program, "1.0.3".
+    // The version of this program, the project version the build was made with ("1.0.3").
     Q_PROPERTY(QString currentVersion READ currentVersion CONSTANT)
-    // downloadBaseAddress + "corvanel-setup.exe", for the launcher.
+    // downloadBaseAddress + "corvanel-setup.exe", the Windows installer.
     Q_PROPERTY(QUrl installerUrl READ installerUrl NOTIFY downloadBaseAddressChanged)
+    // What "Download update" opens on this system (see downloadUrl).
+    Q_PROPERTY(QUrl downloadUrl READ downloadUrl NOTIFY downloadBaseAddressChanged)
 
 public:
+    // The kinds of download the download area offers, one per system.
+    enum class Download {
+        windowsInstaller,  // "corvanel-setup.exe"
+        linuxPackagePage,  // "corvanel-linux.html": the page with the Debian package
+        macDiskImage,      // "corvanel.dmg"
+    };
+    // The kind that fits the system this program was built for.
+    static Download platformDownload();
+    // The file of `kind` in the download area's naming ("corvanel-setup.exe" and so on).
+    static QString downloadFileName(Download kind);
+
     // The product slug in the download area's file names.
     static constexpr const char* productSlug = "corvanel";
     // Time limit for the whole response, body included.
@@ -69,6 +82,9 @@ public:
     void setDownloadBaseAddress(const QString& base);
     QUrl versionFileUrl() const;
     QUrl installerUrl() const;
+    // downloadBaseAddress + downloadFileName(kind); without a kind, platformDownload()'s.
+    QUrl downloadUrl(Download kind) const;
+    QUrl downloadUrl() const { return downloadUrl(platformDownload()); }
 
 signals:
     // The check has ended; available()/latestVersion() hold the outcome.

@@ -1,0 +1,36 @@
+# The Debian package: `cmake --build build --target package` writes build/corvanel_<version>_<arch>.deb
+# with the install layout of the top-level CMakeLists (prefix /usr). Its dependencies are computed:
+# dpkg-shlibdeps for the linked libraries, packaging/runtime_depends.py for QML modules and plugins.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME corvanel)
+set(CPACK_PACKAGE_VENDOR kelmora)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT ${CORVANEL_MAINTAINER})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR})
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/packaging/cpack_project.cmake)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "vendor master audit for fraud signals and data-quality problems")
+# Lines of at most 79 characters: the control file indents each by one.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "Corvanel checks a company's vendor master for fraud signals and data-quality
+problems: vendors that share tax IDs, bank accounts, phones, addresses or
+e-mail addresses, look-alike vendor names, missing tax IDs and bank accounts,
+personal e-mail domains, and vendors that match an employee's bank account,
+phone or address. It reads CSV, TSV and XLSX files; everything runs on this
+computer and nothing is uploaded.
+.
+The package holds the desktop program corvanel-desktop, with a menu entry that
+opens CSV and XLSX files, and the command-line program corvanel for scripts
+and scheduled checks.")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${CORVANEL_MAINTAINER})
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# xdg-open shows the update page in the browser; fonts for the language menu's own-script names and
+# the translated screens; a secret service keeps the language choice.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "fonts-noto-core, fonts-noto-cjk, gnome-keyring")
+include(CPack)
