@@ -102,30 +102,29 @@ DecisionStore::DecisionStore(const std::string& path) : impl_(std::make_unique<I
 
 DecisionStore::~DecisionStore() = default;
 
-std::vector<Decision> DecisionStore::decisions() const {
+namespace {
+
+// Every row of a decision-shaped query, read in one pass.
+std::vector<Decision> selectDecisions(sql::Database& db, const std::string& path, const char* table, const char* order) {
     try {
         std::vector<Decision> out;
-        sql::Statement count(impl_->db->handle(), "SELECT count(*) FROM decision");
+        sql::Statement count(db.handle(), std::string("SELECT count(*) FROM ") + table);
         if (count.step()) out.reserve(static_cast<size_t>(count.integer(0)));
-        sql::Statement s(impl_->db->handle(),
-                         "SELECT vendor, kind, subject, fingerprint, status, note, user, time_ms FROM decision");
+        sql::Statement s(db.handle(), std::string("SELECT vendor, kind, subject, fingerprint, status, note, user, time_ms FROM ") +
+                                          table + order);
         while (s.step()) out.push_back(decisionFrom(s));
         return out;
     } catch (const sql::Error& e) {
-        throw StoreError("Could not read the review file " + impl_->path + ": " + e.what());
+        throw StoreError("Could not read the review file " + path + ": " + e.what());
     }
 }
 
+} // namespace
+
+std::vector<Decision> DecisionStore::decisions() const { return selectDecisions(*impl_->db, impl_->path, "decision", ""); }
+
 std::vector<Decision> DecisionStore::history() const {
-    try {
-        std::vector<Decision> out;
-        sql::Statement s(impl_->db->handle(),
-                         "SELECT vendor, kind, subject, fingerprint, status, note, user, time_ms FROM history ORDER BY id");
-        while (s.step()) out.push_back(decisionFrom(s));
-        return out;
-    } catch (const sql::Error& e) {
-        throw StoreError("Could not read the review file " + impl_->path + ": " + e.what());
-    }
+    return selectDecisions(*impl_->db, impl_->path, "history", " ORDER BY id");
 }
 
 void DecisionStore::record(const std::vector<Decision>& decisions) {
