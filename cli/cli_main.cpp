@@ -83,7 +83,18 @@ struct AuditOptions {
     std::string reportOut;
     bool quiet = false;
     bool noProgress = false;
+    std::string failOn;  // "", "high", "medium" or "low"
 };
+
+// Exit code 3: the run worked, but flagged vendors at or above the threshold remain.
+constexpr int kFindingsRemain = 3;
+
+// Whether a row of the issue table is at or above the threshold (severities are declared high first).
+bool atOrAbove(std::optional<Severity> rowSeverity, const std::string& threshold) {
+    if (!rowSeverity || threshold.empty()) return false;
+    const Severity limit = threshold == "high" ? Severity::high : threshold == "medium" ? Severity::medium : Severity::low;
+    return *rowSeverity <= limit;
+}
 
 // Two names of one file: equal paths, or (when both exist) the same file by another path or link.
 bool sameFile(const std::string& a, const std::string& b) {
@@ -192,6 +203,16 @@ int commandAudit(const AuditOptions& options, std::ostream& out, std::ostream& e
         printResult(result, out);
         checkStandardOutput(out);
     }
+    if (!options.failOn.empty() && !result.tables.empty()) {
+        const auto& severities = result.tables.front().rowSeverities;
+        const auto remaining = std::count_if(severities.begin(), severities.end(),
+                                             [&](const auto& s) { return atOrAbove(s, options.failOn); });
+        if (remaining > 0) {
+            err << "corvanel: " << remaining << (remaining == 1 ? " vendor" : " vendors") << " flagged at or above "
+                << options.failOn << "\n" << std::flush;
+            return kFindingsRemain;
+        }
+    }
     return 0;
 }
 
@@ -286,6 +307,9 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     audit->add_option("--report", options.reportOut, "Write the printable HTML report to OUT")->option_text("OUT");
     audit->add_flag("--quiet", options.quiet, "Print nothing on standard error but errors (no mapping, no progress)");
     audit->add_flag("--no-progress", options.noProgress, "Do not show the progress line");
+    audit->add_option("--fail-on", options.failOn, "Exit with 3 when vendors flagged at or above this severity remain")
+        ->option_text("high|medium|low")
+        ->check(CLI::IsMember({"high", "medium", "low"}));
 
     std::string reviewsPath, reviewsCsv;
     auto* reviews = app.add_subcommand("reviews", "Export the decisions of a review file and their history");

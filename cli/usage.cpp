@@ -61,7 +61,7 @@ std::string usageLine(std::string_view command) {
     if (command == "read") return "Usage: corvanel read FILE [--json OUT]";
     if (command == "audit")
         return "Usage: corvanel audit (VENDORS | --sample) [--staff FILE] [--column FIELD=KEY]... "
-               "[--require FIELD,...] [--json OUT] [--csv OUT] [--report OUT] [--quiet] [--no-progress]";
+               "[--require FIELD,...] [--json OUT] [--csv OUT] [--report OUT] [--fail-on SEVERITY] [--quiet] [--no-progress]";
     if (command == "reviews") return "Usage: corvanel reviews FILE --csv OUT";
     if (command == "completion") return "Usage: corvanel completion (bash | zsh)";
     return "Usage: corvanel (read | audit | reviews | completion) ... | --help | --version";

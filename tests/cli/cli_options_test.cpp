@@ -68,6 +68,30 @@ TEST(CliColumns, TheEffectiveMappingIsToldUnlessQuiet) {
     EXPECT_EQ(run({"audit", vendors, "--require", "colour"}).code, 2);
 }
 
+// For scheduled checks: exit 3 while flagged vendors at or above the threshold remain, after every
+// output has been written.
+TEST(CliAudit, FailOnExitsThreeWhileFlaggedVendorsRemain) {
+    TempDir dir;
+    const std::string lowOnly = dir.file("low.csv", "Name,Email\nAcme,a@gmail.com\nBeta,b@beta.com\n");  // one personal domain
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+    } cases[] = {
+        {{"audit", "--sample", "--fail-on", "high"}, 3},
+        {{"audit", lowOnly, "--fail-on", "low"}, 3},
+        {{"audit", lowOnly, "--fail-on", "medium"}, 0},
+        {{"audit", lowOnly, "--fail-on", "high"}, 0},
+        {{"audit", lowOnly, "--fail-on", "urgent"}, 2},
+    };
+    for (const auto& c : cases) {
+        Outcome o = run(c.args);
+        EXPECT_EQ(o.code, c.code) << c.args[1] << " " << c.args.back() << o.err;
+    }
+    const std::string json = dir.path("out.json");
+    EXPECT_EQ(run({"audit", "--sample", "--quiet", "--fail-on", "high", "--json", json}).code, 3);
+    EXPECT_EQ(testing::readFile(json), testing::readFile(std::string(CORVANEL_FIXTURES) + "/sample-audit.json"));
+}
+
 TEST(CliUsage, SlipsGetOneLineWithASuggestionAndTheUsage) {
     struct Case {
         std::vector<std::string> args;
