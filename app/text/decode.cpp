@@ -117,7 +117,16 @@ std::string windows1252ToUtf8(std::string_view bytes) {
         0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 4);
-    for (unsigned char c : bytes) appendUtf8(out, c >= 0x80 && c <= 0x9F ? char32_t{kHigh[c - 0x80]} : char32_t{c});
+    // Such files are mostly ASCII: runs of it are copied whole.
+    size_t i = 0;
+    while (i < bytes.size()) {
+        const size_t start = i;
+        while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80) ++i;
+        out.append(bytes.substr(start, i - start));
+        if (i == bytes.size()) break;
+        const unsigned char c = static_cast<unsigned char>(bytes[i++]);
+        appendUtf8(out, c <= 0x9F ? char32_t{kHigh[c - 0x80]} : char32_t{c});
+    }
     return out;
 }
 
