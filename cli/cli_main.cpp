@@ -3,6 +3,7 @@
 #include "column_options.hpp"
 #include "completion.hpp"
 #include "fileio/input_file.hpp"
+#include "input_options.hpp"
 #include "intake/intake.hpp"
 #include "json_out.hpp"
 #include "output_file.hpp"
@@ -70,12 +71,14 @@ void printResult(const AuditResult& result, std::ostream& out) {
 struct ReadOptions {
     std::string path;
     std::string jsonOut;
+    InputOptionTexts input;
 };
 
 struct AuditOptions {
     std::string vendors;
     bool sample = false;
     std::string staff;
+    InputOptionTexts vendorInput;
     std::vector<std::string> columns;
     std::vector<std::string> required;
     std::string jsonOut;
@@ -124,11 +127,12 @@ void checkPaths(const std::string& command, const std::vector<std::pair<std::str
 
 int commandRead(const ReadOptions& options, std::ostream& out) {
     checkPaths("read", {{"--json", options.jsonOut}}, {options.path});
+    const intake::ReadOptions readOptions = toReadOptions(options.input, "read");
     const std::string label = shownName(options.path);
     fileio::InputFile file = readInput(label, options.path);
     const intake::DataTable table = [&] {
         try {
-            return intake::readTable(std::move(file.bytes), file.name, intake::kChosenFileMaxBytes);
+            return intake::readTable(std::move(file.bytes), file.name, intake::kChosenFileMaxBytes, readOptions);
         } catch (const intake::TableReadError& e) {
             throw UserFailure{label + ": " + e.what()};
         }
@@ -145,9 +149,10 @@ int commandRead(const ReadOptions& options, std::ostream& out) {
 }
 
 void loadInto(AuditWorkspace& workspace, const std::string& inputId, const std::string& path,
-              const std::string& label) {
+              const std::string& label, const intake::ReadOptions& readOptions = {}) {
     fileio::InputFile file = readInput(label, path);
-    workspace.loadFile(inputId, std::move(file.bytes), file.name, [](std::exception_ptr e) { std::rethrow_exception(e); });
+    workspace.loadFile(inputId, std::move(file.bytes), file.name, [](std::exception_ptr e) { std::rethrow_exception(e); },
+                       readOptions);
     if (workspace.error()) throw UserFailure{label + ": " + *workspace.error()};
 }
 
@@ -156,6 +161,7 @@ int commandAudit(const AuditOptions& options, std::ostream& out, std::ostream& e
         throw UsageError{options.sample ? "give VENDORS or --sample, not both" : "audit needs VENDORS or --sample", "audit"};
     checkPaths("audit", {{"--json", options.jsonOut}, {"--csv", options.csvOut}, {"--report", options.reportOut}},
                {options.vendors, options.staff});
+    const intake::ReadOptions vendorOptions = toReadOptions(options.vendorInput, "audit");
 
     AuditWorkspace workspace(toolDescriptor(), std::make_shared<SyncJobRunner>());
     OrderedMap<std::string> labels;
@@ -164,7 +170,7 @@ int commandAudit(const AuditOptions& options, std::ostream& out, std::ostream& e
         labels.set("vendors", "the vendor sample");
     } else {
         labels.set("vendors", "vendors " + shownName(options.vendors));
-        loadInto(workspace, "vendors", options.vendors, *labels.find("vendors"));
+        loadInto(workspace, "vendors", options.vendors, *labels.find("vendors"), vendorOptions);
     }
     if (!options.staff.empty()) {
         labels.set("staff", "staff " + shownName(options.staff));
@@ -286,12 +292,14 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     read->add_option("FILE", readOptions.path, "File to read (\"-\" for standard input)")->required();
     read->add_option("--json", readOptions.jsonOut, "Write the table as JSON to OUT (\"-\" for standard output)")
         ->option_text("OUT");
+    addInputOptions(*read, readOptions.input, "FILE");
 
     AuditOptions options;
     auto* audit = app.add_subcommand("audit", "Audit a vendor master (and optionally an employee list)");
     audit->add_option("VENDORS", options.vendors, "Vendor master file (\"-\" for standard input)");
     audit->add_flag("--sample", options.sample, "Use the built-in sample files");
     audit->add_option("--staff", options.staff, "Employee list file")->option_text("FILE");
+    addInputOptions(*audit, options.vendorInput, "the vendor file (not --staff)");
     audit->add_option("--column", options.columns,
                       "Map FIELD (name, id, tax, bank, address, phone, email) to the column with key or header KEY; "
                       "an empty KEY leaves FIELD unmapped")

@@ -58,10 +58,11 @@ std::optional<std::string> nearMiss(std::string_view word, const std::vector<std
 }
 
 std::string usageLine(std::string_view command) {
-    if (command == "read") return "Usage: corvanel read FILE [--json OUT]";
+    if (command == "read") return "Usage: corvanel read FILE [--delimiter CHAR] [--sheet NAME|N] [--encoding ENC] [--json OUT]";
     if (command == "audit")
-        return "Usage: corvanel audit (VENDORS | --sample) [--staff FILE] [--column FIELD=KEY]... "
-               "[--require FIELD,...] [--json OUT] [--csv OUT] [--report OUT] [--fail-on SEVERITY] [--quiet] [--no-progress]";
+        return "Usage: corvanel audit (VENDORS | --sample) [--delimiter CHAR] [--sheet NAME|N] [--encoding ENC] "
+               "[--staff FILE] [--column FIELD=KEY]... [--require FIELD,...] [--json OUT] [--csv OUT] "
+               "[--report OUT] [--fail-on SEVERITY] [--quiet] [--no-progress]";
     if (command == "reviews") return "Usage: corvanel reviews FILE --csv OUT";
     if (command == "completion") return "Usage: corvanel completion (bash | zsh)";
     return "Usage: corvanel (read | audit | reviews | completion) ... | --help | --version";

@@ -34,8 +34,8 @@ namespace {
 
 class CsvParser {
 public:
-    CsvParser(std::string_view text, std::shared_ptr<TextPool> pool, size_t maxCells)
-        : text_(text), delimiter_(detectDelimiter(text)), maxCells_(maxCells) {
+    CsvParser(std::string_view text, std::shared_ptr<TextPool> pool, size_t maxCells, char delimiter)
+        : text_(text), delimiter_(delimiter), maxCells_(maxCells) {
         out_.pool = std::move(pool);
         special_.fill(false);
         special_[static_cast<unsigned char>(delimiter_)] = true;
@@ -154,8 +154,9 @@ private:
 
 } // namespace
 
-RecordList parseCsv(std::string_view text, std::shared_ptr<TextPool> pool, size_t maxCells) {
-    return CsvParser(text, std::move(pool), maxCells).run();
+RecordList parseCsv(std::string_view text, std::shared_ptr<TextPool> pool, size_t maxCells,
+                    std::optional<char> delimiter) {
+    return CsvParser(text, std::move(pool), maxCells, delimiter ? *delimiter : detectDelimiter(text)).run();
 }
 
 } // namespace corvanel::intake

@@ -20,10 +20,63 @@ bool isIdAttribute(std::string_view name) {
     return name == "id" || name.ends_with(":id") || localName(name) == "id";
 }
 
-WorkbookInfo readWorkbook(XlsxPackage& package) {
+// The 1-based number a text of digits names, or 0.
+size_t sheetNumber(std::string_view text) {
+    if (text.empty() || text.size() > 9) return 0;
+    size_t n = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return 0;
+        n = n * 10 + static_cast<size_t>(c - '0');
+    }
+    return n;
+}
+
+std::string missingSheetMessage(const pugi::xml_node& root, std::string_view sheet) {
+    constexpr size_t kListed = 20;
+    const bool number = sheet.find_first_not_of("0123456789") == std::string_view::npos;
+    std::string message = "The workbook has no sheet " + (number ? std::string(sheet) : "\"" + std::string(sheet) + "\"") + ".";
+    size_t count = 0;
+    forEachElement(root, "sheet", [&](pugi::xml_node s) {
+        if (count == kListed) {
+            message += " and more";
+            return false;
+        }
+        message += count++ == 0 ? " Its sheets: \"" : ", \"";
+        message += s.attribute("name").value();
+        message += "\"";
+        return true;
+    });
+    return message + ".";
+}
+
+// The chosen sheet element (see readXlsxRecords), or an empty node when the workbook lacks it.
+pugi::xml_node chooseSheet(const pugi::xml_node& root, std::string_view sheet) {
+    if (sheet.empty()) return firstElement(root, "sheet");
+    pugi::xml_node chosen;
+    forEachElement(root, "sheet", [&](pugi::xml_node s) {
+        if (s.attribute("name").value() != sheet) return true;
+        chosen = s;
+        return false;
+    });
+    if (chosen) return chosen;
+    size_t wanted = sheetNumber(sheet), position = 0;
+    if (wanted == 0) return chosen;
+    forEachElement(root, "sheet", [&](pugi::xml_node s) {
+        if (++position != wanted) return true;
+        chosen = s;
+        return false;
+    });
+    return chosen;
+}
+
+WorkbookInfo readWorkbook(XlsxPackage& package, std::string_view sheetChoice) {
     const auto doc = parseXmlPart(package.requirePart("xl/workbook.xml"), "workbook metadata");
-    const pugi::xml_node sheet = firstElement(doc->document, "sheet");
-    if (!sheet) throw TableReadError("No worksheet was found in this XLSX file.");
+    const pugi::xml_node sheet = chooseSheet(doc->document, sheetChoice);
+    if (!sheet) {
+        if (sheetChoice.empty() || !firstElement(doc->document, "sheet"))
+            throw TableReadError("No worksheet was found in this XLSX file.");
+        throw TableReadError(missingSheetMessage(doc->document, sheetChoice));
+    }
     WorkbookInfo info;
     if (const pugi::xml_attribute name = sheet.attribute("name")) info.sheetName = name.value();
     for (const pugi::xml_attribute a : sheet.attributes()) {
@@ -65,9 +118,9 @@ std::string resolveSheetTarget(std::string_view target) {
     return normalizeEntryName("xl/" + std::string(target));
 }
 
-XlsxRecords readXlsxRecords(std::shared_ptr<const std::string> bytes) {
+XlsxRecords readXlsxRecords(std::shared_ptr<const std::string> bytes, std::string_view sheet) {
     XlsxPackage package(*bytes);
-    const WorkbookInfo workbook = readWorkbook(package);
+    const WorkbookInfo workbook = readWorkbook(package, sheet);
     const std::string sheetPath = worksheetPath(package, workbook.relationshipId);
 
     XlsxRecords result;

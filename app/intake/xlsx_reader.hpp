@@ -1,4 +1,4 @@
-// Workbook reader: the records of the first worksheet of an XLSX/XLSM file.
+// Workbook reader: the records of one worksheet (the first unless named) of an XLSX/XLSM file.
 #pragma once
 #include "intake/data_table.hpp"
 
@@ -14,10 +14,11 @@ struct XlsxRecords {
 };
 
 // Opens the package, reads the workbook, its relationships, shared strings and date styles, and
-// the rows of the first worksheet. Cells point into the records' pool, which keeps the decoded
+// the rows of the chosen worksheet: `sheet` is a sheet's exact name, else (all digits) its 1-based
+// number in the workbook's order, "" the first sheet. A name wins over a number. Cells point into the records' pool, which keeps the decoded
 // worksheet and shared strings alive (a shared string is never copied per cell). Throws
 // TableReadError with the exact message of the first failure.
-XlsxRecords readXlsxRecords(std::shared_ptr<const std::string> bytes);
+XlsxRecords readXlsxRecords(std::shared_ptr<const std::string> bytes, std::string_view sheet = {});
 
 // The package entry a relationship target names: absolute targets as they are, others relative
 // to the folder xl, both normalised.

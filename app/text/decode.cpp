@@ -110,6 +110,26 @@ std::string latin1ToUtf8(std::string_view bytes) {
     return out;
 }
 
+std::string windows1252ToUtf8(std::string_view bytes) {
+    // Code points of bytes 0x80-0x9F; an undefined byte keeps its own number.
+    static constexpr char16_t kHigh[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+        0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 4);
+    // Such files are mostly ASCII: runs of it are copied whole.
+    size_t i = 0;
+    while (i < bytes.size()) {
+        const size_t start = i;
+        while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80) ++i;
+        out.append(bytes.substr(start, i - start));
+        if (i == bytes.size()) break;
+        const unsigned char c = static_cast<unsigned char>(bytes[i++]);
+        appendUtf8(out, c <= 0x9F ? char32_t{kHigh[c - 0x80]} : char32_t{c});
+    }
+    return out;
+}
+
 std::string utf16leToUtf8(std::string_view bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     size_t units = bytes.size() / 2;

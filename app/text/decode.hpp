@@ -15,6 +15,11 @@ std::string utf8Lossy(std::string_view bytes);
 // Every byte becomes the code point with the same number (U+0000 to U+00FF).
 std::string latin1ToUtf8(std::string_view bytes);
 
+// Windows-1252 as browsers decode it: bytes 0x80-0x9F are its letters and signs ("€", "–", curly
+// quotes), the five it leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) stay U+0081 etc.; every other
+// byte is the code point with the same number, as in latin1ToUtf8.
+std::string windows1252ToUtf8(std::string_view bytes);
+
 // Code units in little-endian pairs; a final odd byte is ignored. Surrogate pairs form their
 // characters; an unpaired surrogate cannot be written in UTF-8 and becomes U+FFFD.
 std::string utf16leToUtf8(std::string_view bytes);

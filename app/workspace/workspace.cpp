@@ -92,17 +92,18 @@ void AuditWorkspace::resetColumnChoices() {
 void AuditWorkspace::autoMapColumns() { mapping::autoMapColumns(tables_, columnChoices_, descriptor_.fields); }
 
 void AuditWorkspace::loadFile(const std::string& inputId, std::string bytes, std::string fileName,
-                              FailureHandler onUnexpected) {
+                              FailureHandler onUnexpected, intake::ReadOptions options) {
     ++pendingJobs_;
     notify(Change::busy);
     const uint64_t sequence = ++loadSequence_;
     if (onUnexpected) loadFailureHandlers_[sequence] = std::move(onUnexpected);
     LoadOutcome outcome{inputId, sequence, discardEpoch_, {}, {}, {}};
     runner_->start(guarded(token_, [token = token_, outcome = std::move(outcome), bytes = std::move(bytes),
-                                    fileName = std::move(fileName)](const JobRunner::Post&) mutable -> JobRunner::Step {
+                                    fileName = std::move(fileName),
+                                    options = std::move(options)](const JobRunner::Post&) mutable -> JobRunner::Step {
         try {
             outcome.table = std::make_shared<const intake::DataTable>(
-                intake::readTable(std::move(bytes), fileName, intake::kChosenFileMaxBytes));
+                intake::readTable(std::move(bytes), fileName, intake::kChosenFileMaxBytes, options));
         } catch (const intake::TableReadError& e) {
             outcome.readError = e.what();
         } catch (...) {

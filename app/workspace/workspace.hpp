@@ -1,6 +1,7 @@
 // The audit workspace: the one change-notifying model of the application. Its operations are the only
 // writers of application state; all are called on the owner's (user-interface) thread.
 #pragma once
+#include "intake/file_intake.hpp"
 #include "records/tool_descriptor.hpp"
 #include "workspace/job_runner.hpp"
 
@@ -87,11 +88,11 @@ public:
     // Auto-mapping over the current tables (no notification).
     void autoMapColumns();
 
-    // Reads the bytes on a worker (20 MiB limit) and stores the table under inputId. A TableReadError
-    // becomes `error`; any other failure reaches onUnexpected after busy is cleared (while the
-    // workspace lives: callbacks stay with the workspace, not with the job).
+    // Reads the bytes on a worker (20 MiB limit, `options` as readTable takes them) and stores the
+    // table under inputId. A TableReadError becomes `error`; any other failure reaches onUnexpected
+    // after busy is cleared (while the workspace lives: callbacks stay with the workspace, not with the job).
     void loadFile(const std::string& inputId, std::string bytes, std::string fileName,
-                  FailureHandler onUnexpected = {});
+                  FailureHandler onUnexpected = {}, intake::ReadOptions options = {});
     void loadSample();
     void startOver();
     void chooseColumn(const std::string& fieldKey, std::string value);

@@ -149,6 +149,48 @@ TEST(CliRead, ShowsTheFirstRowsLinedUpUnderTheirHeaders) {
               "B         Long line\n");
 }
 
+TEST(CliInput, DelimiterSheetAndEncodingReachTheFileAndTheVendorsOnly) {
+    TempDir dir;
+    const std::string piped = dir.file("v.txt", "Name|IBAN\nAcme \x96 Nord|X1\nBeta|X1\n");
+    const std::string book = std::string(CORVANEL_FIXTURES) + "/xlsx/openpyxl-basic.xlsx";
+
+    Outcome read = run({"read", piped, "--delimiter", "|", "--json", "-"});
+    ASSERT_EQ(read.code, 0) << read.err;
+    const auto table = nlohmann::json::parse(read.out);
+    EXPECT_EQ(table["headers"], nlohmann::json({"Name", "IBAN"}));
+    EXPECT_EQ(table["rows"][0][0], "Acme \u2013 Nord");
+    Outcome latin1 = run({"read", piped, "--delimiter=|", "--encoding", "latin1", "--json", "-"});
+    ASSERT_EQ(latin1.code, 0) << latin1.err;
+    EXPECT_EQ(nlohmann::json::parse(latin1.out)["rows"][0][0], "Acme \u0096 Nord");
+
+    // The options concern the vendor file: a workbook as the staff file is read from its first sheet.
+    Outcome audit = run({"audit", piped, "--delimiter", "|", "--sheet", "Nope", "--staff", book, "--quiet", "--json", "-"});
+    ASSERT_EQ(audit.code, 0) << audit.err;
+    EXPECT_EQ(nlohmann::json::parse(audit.out)["columnChoices"]["bank"], "iban");
+
+    Outcome sheet = run({"audit", book, "--sheet", "Nope", "--quiet"});
+    EXPECT_EQ(sheet.code, 1);
+    EXPECT_EQ(lastLine(sheet.err),
+              "corvanel: vendors " + book + ": The workbook has no sheet \"Nope\". Its sheets: \"Vendors\", \"Second\".");
+    Outcome second = run({"read", book, "--sheet", "2"});  // one row only: the second sheet was read
+    EXPECT_EQ(lastLine(second.err), "corvanel: " + book + ": The file needs a header row and at least one data row.");
+
+    const std::pair<std::vector<std::string>, std::string> refused[] = {
+        {{"read", piped, "--delimiter", "ab"},
+         "corvanel: --delimiter takes one ASCII character other than a double quote or a line end (or tab), not \"ab\""},
+        {{"audit", piped, "--delimiter", "\""},
+         "corvanel: --delimiter takes one ASCII character other than a double quote or a line end (or tab), not \"\"\""},
+        {{"audit", piped, "--encoding", "utf8"},
+         "corvanel: --encoding takes utf-8, utf-16, latin1 or cp1252, not \"utf8\" (did you mean utf-8?)"},
+    };
+    for (const auto& [args, firstLine] : refused) {
+        Outcome o = run(args);
+        EXPECT_EQ(o.code, 2) << firstLine;
+        EXPECT_EQ(o.err.substr(0, o.err.find('\n')), firstLine);
+        EXPECT_TRUE(o.out.empty());
+    }
+}
+
 TEST(CliCompletion, ScriptsComeFromTheOptionsAndParse) {
     for (const std::string shell : {"bash", "zsh"}) {
         Outcome o = run({"completion", shell});

@@ -51,11 +51,13 @@ std::string zip(const Parts& parts) {
     return buildZip(items).archive;
 }
 
-XlsxRecords read(const Parts& parts) { return readXlsxRecords(std::make_shared<const std::string>(zip(parts))); }
+XlsxRecords read(const Parts& parts, std::string_view sheet = {}) {
+    return readXlsxRecords(std::make_shared<const std::string>(zip(parts)), sheet);
+}
 
-std::string failure(const Parts& parts) {
+std::string failure(const Parts& parts, std::string_view sheet = {}) {
     try {
-        read(parts);
+        read(parts, sheet);
     } catch (const TableReadError& e) {
         return e.what();
     }
@@ -191,6 +193,42 @@ TEST(XlsxReader, WorksheetChoice) {
         ASSERT_EQ(book.records.size(), 1u);
         EXPECT_EQ(book.records[0][0], c.firstCell);
     }
+}
+
+TEST(XlsxReader, SheetChosenByNameOrNumber) {
+    Parts parts = defaultParts(R"(<row><c><v>one</v></c></row>)");
+    parts["xl/worksheets/sheet2.xml"] = sheet(R"(<row><c><v>two</v></c></row>)");
+    struct Case {
+        std::string sheet;
+        std::string sheetName;  // "" when the choice must fail with `firstCell` as the message
+        std::string firstCell;
+    } cases[] = {
+        {"", "Vendors", "one"},
+        {"Other", "Other", "two"},
+        {"2", "Other", "two"},
+        {"1", "Vendors", "one"},
+        {"other", "", "The workbook has no sheet \"other\". Its sheets: \"Vendors\", \"Other\"."},
+        {"3", "", "The workbook has no sheet 3. Its sheets: \"Vendors\", \"Other\"."},
+        {"0", "", "The workbook has no sheet 0. Its sheets: \"Vendors\", \"Other\"."},
+        {"99999999999999999999", "", "The workbook has no sheet 99999999999999999999. Its sheets: \"Vendors\", \"Other\"."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sheet);
+        if (c.sheetName.empty()) {
+            EXPECT_EQ(failure(parts, c.sheet), c.firstCell);
+            continue;
+        }
+        const XlsxRecords book = read(parts, c.sheet);
+        EXPECT_EQ(book.sheetName, c.sheetName);
+        EXPECT_EQ(book.records[0][0], c.firstCell);
+    }
+    // A sheet named like a number is found by its name first.
+    parts["xl/workbook.xml"] = R"(<workbook><sheets><sheet name="2" r:id="rId1"/><sheet name="X" r:id="rId2"/></sheets></workbook>)";
+    EXPECT_EQ(read(parts, "2").records[0][0], "one");
+    EXPECT_EQ(read(parts, "X").records[0][0], "two");
+    // No sheet at all stays the message it always was.
+    parts["xl/workbook.xml"] = R"(<workbook><sheets/></workbook>)";
+    EXPECT_EQ(failure(parts, "X"), "No worksheet was found in this XLSX file.");
 }
 
 TEST(XlsxReader, Date1904) {
@@ -377,6 +415,16 @@ TEST(ReadTable, ReadsWorkbooksByNameOrSignature) {
         EXPECT_EQ(t.sheetName, "Vendors") << name;
         EXPECT_EQ(rows(t), (Records{{"Acme"}})) << name;
     }
+}
+
+TEST(ReadTable, ReadsTheChosenSheet) {
+    Parts parts = defaultParts(R"(<row><c><v>Name</v></c></row><row><c><v>Acme</v></c></row>)");
+    parts["xl/worksheets/sheet2.xml"] = sheet(R"(<row><c><v>Name</v></c></row><row><c><v>Beta</v></c></row>)");
+    // Text options do not concern a workbook.
+    const DataTable t = readTable(zip(parts), "v.xlsx", kDefaultMaxBytes,
+                                  {.delimiter = '|', .sheet = "Other", .encoding = TextEncoding::latin1});
+    EXPECT_EQ(t.sheetName, "Other");
+    EXPECT_EQ(rows(t), (Records{{"Beta"}}));
 }
 
 TEST(ReadTable, RowCapCountsTheHeader) {
