@@ -5,6 +5,7 @@
 #include "fileio/input_file.hpp"
 #include "intake/intake.hpp"
 #include "json_out.hpp"
+#include "ndjson_out.hpp"
 #include "output_file.hpp"
 #include "outputs/outputs.hpp"
 #include "progress_line.hpp"
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <iomanip>
 #include <iostream>
+#include <unordered_set>
 
 namespace corvanel::cli {
 namespace {
@@ -83,6 +85,9 @@ struct AuditOptions {
     std::string reportOut;
     bool quiet = false;
     bool noProgress = false;
+    std::string format = "json";
+    std::string baseline;
+    bool onlyNew = false;
 };
 
 // Two names of one file: equal paths, or (when both exist) the same file by another path or link.
@@ -133,31 +138,54 @@ int commandRead(const ReadOptions& options, std::ostream& out) {
     return 0;
 }
 
-void loadInto(AuditWorkspace& workspace, const std::string& inputId, const std::string& path,
-              const std::string& label) {
+// Loads an input; returns its size in bytes.
+uint64_t loadInto(AuditWorkspace& workspace, const std::string& inputId, const std::string& path,
+                  const std::string& label) {
     fileio::InputFile file = readInput(label, path);
+    const uint64_t bytes = file.bytes.size();
     workspace.loadFile(inputId, std::move(file.bytes), file.name, [](std::exception_ptr e) { std::rethrow_exception(e); });
     if (workspace.error()) throw UserFailure{label + ": " + *workspace.error()};
+    return bytes;
 }
 
 int commandAudit(const AuditOptions& options, std::ostream& out, std::ostream& err) {
     if (options.sample == !options.vendors.empty())
         throw UsageError{options.sample ? "give VENDORS or --sample, not both" : "audit needs VENDORS or --sample", "audit"};
     checkPaths("audit", {{"--json", options.jsonOut}, {"--csv", options.csvOut}, {"--report", options.reportOut}},
-               {options.vendors, options.staff});
+               {options.vendors, options.staff, options.baseline});
+    const bool ndjson = options.format == "ndjson";
+    if (ndjson && options.jsonOut.empty()) throw UsageError{"--format ndjson needs --json OUT", "audit"};
+    if (!ndjson && (!options.baseline.empty() || options.onlyNew))
+        throw UsageError{"--baseline and --only-new need --format ndjson", "audit"};
+    if (options.onlyNew && options.baseline.empty()) throw UsageError{"--only-new needs --baseline FILE", "audit"};
+    std::unordered_set<std::string> known;
+    if (!options.baseline.empty()) {
+        const std::string label = "baseline " + shownName(options.baseline);
+        fileio::InputFile file = readInput(label, options.baseline);
+        try {
+            known = baselineIds(file.bytes);
+        } catch (const std::exception& e) {
+            throw UserFailure{label + ": " + e.what()};
+        }
+    }
+    NdjsonOptions ndjsonOptions{CORVANEL_VERSION, {}, options.baseline.empty() ? nullptr : &known, options.onlyNew};
 
     AuditWorkspace workspace(toolDescriptor(), std::make_shared<SyncJobRunner>());
     OrderedMap<std::string> labels;
     if (options.sample) {
         workspace.loadSample();
         labels.set("vendors", "the vendor sample");
+        for (const char* role : {"vendors", "staff"})
+            if (const auto* t = workspace.tables().find(role); t && *t) ndjsonOptions.inputs.push_back({role, (*t)->fileName, {}});
     } else {
         labels.set("vendors", "vendors " + shownName(options.vendors));
-        loadInto(workspace, "vendors", options.vendors, *labels.find("vendors"));
+        const uint64_t bytes = loadInto(workspace, "vendors", options.vendors, *labels.find("vendors"));
+        ndjsonOptions.inputs.push_back({"vendors", shownName(options.vendors), bytes});
     }
     if (!options.staff.empty()) {
         labels.set("staff", "staff " + shownName(options.staff));
-        loadInto(workspace, "staff", options.staff, *labels.find("staff"));
+        const uint64_t bytes = loadInto(workspace, "staff", options.staff, *labels.find("staff"));
+        ndjsonOptions.inputs.push_back({"staff", shownName(options.staff), bytes});
     }
     applyColumnOptions(workspace, options.columns, labels);
     if (!options.quiet) err << mappingLine(workspace) << "\n" << std::flush;
@@ -181,7 +209,12 @@ int commandAudit(const AuditOptions& options, std::ostream& out, std::ostream& e
     const AuditResult& result = *workspace.result();
     if (!options.jsonOut.empty()) {
         OutputWriter writer(options.jsonOut, out);
-        writeAuditJson(workspace.columnChoices(), result, [&](std::string_view text) { writer.write(text); });
+        const auto sink = [&](std::string_view text) { writer.write(text); };
+        if (ndjson) {
+            writeAuditNdjson(workspace.tables(), workspace.columnChoices(), result, ndjsonOptions, sink);
+        } else {
+            writeAuditJson(workspace.columnChoices(), result, sink);
+        }
         writer.commit();
     }
     if (!options.csvOut.empty())
@@ -282,6 +315,12 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         ->allow_extra_args(false);
     audit->add_option("--json", options.jsonOut, "Write the result as JSON to OUT (\"-\" for standard output)")
         ->option_text("OUT");
+    audit->add_option("--format", options.format, "Shape of --json: json (one document) or ndjson (one object per line)")
+        ->option_text("json|ndjson")
+        ->check(CLI::IsMember({"json", "ndjson"}));
+    audit->add_option("--baseline", options.baseline, "Mark each ndjson finding new or known against an earlier ndjson output")
+        ->option_text("FILE");
+    audit->add_flag("--only-new", options.onlyNew, "With --baseline, write only the new findings");
     audit->add_option("--csv", options.csvOut, "Write the issue table as CSV to OUT")->option_text("OUT");
     audit->add_option("--report", options.reportOut, "Write the printable HTML report to OUT")->option_text("OUT");
     audit->add_flag("--quiet", options.quiet, "Print nothing on standard error but errors (no mapping, no progress)");

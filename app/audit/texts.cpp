@@ -220,6 +220,22 @@ std::span<const IssuePart> issuesOfRow(const AuditParts& parts, size_t tableRow)
     return {parts.issues.data() + (range.first - parts.issues.begin()), static_cast<size_t>(range.second - range.first)};
 }
 
+IssueFacts issueFacts(const AuditParts& parts, const IssuePart& issue) {
+    IssueFacts f{parts.vendorKeys[issue.row], kindCode(issue.kind), {}, {}};
+    if (isShared(issue.kind)) {
+        f.facts[0] = parts.texts[parts.shared[issue.ref].key];
+    } else if (issue.kind == PartKind::lookalike) {
+        f.subject = parts.vendorKeys[issue.ref];
+        f.facts[0] = parts.nameKeys[issue.row];
+        f.facts[1] = parts.nameKeys[issue.ref];
+    } else if (isEmployee(issue.kind)) {
+        const EmployeeMatch& m = parts.employeeMatches[issue.ref];
+        f.subject = parts.texts[m.key];
+        f.facts[0] = parts.texts[m.key];
+    }
+    return f;
+}
+
 size_t nameKeyDistance(std::string_view a, std::string_view b) {
     const std::string ca = compactForm(a), cb = compactForm(b);
     return boundedEditDistance(ca, cb, std::max(ca.size(), cb.size()));

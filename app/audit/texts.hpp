@@ -104,6 +104,18 @@ std::string rowDetails(const AuditParts& parts, std::span<const IssuePart> issue
 // The issues of the table's row `tableRow` (AuditParts::rows order).
 std::span<const IssuePart> issuesOfRow(const AuditParts& parts, size_t tableRow);
 
+// What a review decision about an issue rests on: the vendor's key (ID, or name key without an ID
+// column), the kind code, a subject where a vendor can have several issues of one kind (the other
+// vendor's key of a look-alike, the employee's key of a match; empty otherwise), and the facts to
+// fingerprint (the shared value's key; the two compared name keys; the employee's key).
+struct IssueFacts {
+    std::string_view vendor;
+    std::string_view kind;
+    std::string_view subject;
+    std::string_view facts[2];
+};
+IssueFacts issueFacts(const AuditParts& parts, const IssuePart& issue);
+
 // Whole-number Levenshtein distance between two name keys as the look-alike check compares them
 // (spaces ignored).
 size_t nameKeyDistance(std::string_view a, std::string_view b);
