@@ -389,10 +389,11 @@ AuditResult analyzeVendorsWith(const TableMap& tables, const ColumnChoices& choi
         sharedGroups = std::async(std::launch::deferred, [&state] { return groupSharedIdentifiers(state); });
     }
     TextPool nameKeys;
-    const NameMatches matches = matchVendorNames(state, progress, matcher, nameKeys);
+    NameMatches matches = matchVendorNames(state, progress, matcher, nameKeys);
     SharedFields shared = sharedGroups.get();
     addSharedIdentifierIssues(state, shared);
     addLookalikeIssues(state, matches);
+    matches = {};  // the issues and findings hold what they need
     if (progress) progress("Checking missing details", 0.0);
     checkMissingDetails(state);
     const auto* staff = tables.find("staff");
