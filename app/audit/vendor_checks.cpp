@@ -233,10 +233,19 @@ IssueTable issueTable(RunState& state) {
     for (const auto& issue : parts.issues) ++start[issue.row + 1];
     for (size_t r = 0; r < n; ++r) start[r + 1] += start[r];
     {
-        std::vector<IssuePart> byRow(parts.issues.size());
-        std::vector<uint32_t> at(start.begin(), start.end() - 1);
-        for (const auto& issue : parts.issues) byRow[at[issue.row]++] = issue;
-        parts.issues = std::move(byRow);
+        // Each issue's place, then the moves done in place cycle by cycle.
+        std::vector<uint32_t> place(parts.issues.size());
+        {
+            std::vector<uint32_t> at(start.begin(), start.end() - 1);
+            for (size_t k = 0; k < place.size(); ++k) place[k] = at[parts.issues[k].row]++;
+        }
+        for (uint32_t k = 0; k < place.size(); ++k) {
+            while (place[k] != k) {
+                const uint32_t to = place[k];
+                std::swap(parts.issues[k], parts.issues[to]);
+                std::swap(place[k], place[to]);
+            }
+        }
     }
 
     IssueTable table{"Vendors with issues", {"Vendor", "Issues", "Details"}, {}, {}};
@@ -262,33 +271,30 @@ IssueTable issueTable(RunState& state) {
 // keys: the ID where an ID column is mapped, else the name key.
 void keepFlaggedRows(RunState& state, TextPool& nameKeys, ptrdiff_t idColumn) {
     AuditParts& parts = state.parts;
-    TextPool labels, keys, vendorKeys;
     const auto n = static_cast<uint32_t>(state.issues.size());
-    size_t labelBytes = 0, keyBytes = 0, idBytes = 0;
-    for (uint32_t r = 0; r < n; ++r) {
-        if (state.issues[r].count == 0) continue;
-        labelBytes += parts.labels[r].size();
-        keyBytes += nameKeys.size() ? nameKeys[r].size() : 0;
-        idBytes += parts.idMapped && idColumn >= 0 ? state.vendors.cell(r, idColumn).size() : 0;
+    const auto flagged = [&](size_t r) { return state.issues[r].count > 0; };
+    parts.labels.keepOnly(flagged);
+    if (nameKeys.size()) {
+        nameKeys.keepOnly(flagged);
+    } else {
+        nameKeys.reserve(n, 0);
+        for (uint32_t r = 0; r < n; ++r) nameKeys.add({});
     }
-    labels.reserve(n, labelBytes);
-    keys.reserve(n, keyBytes);
-    vendorKeys.reserve(n, parts.idMapped ? idBytes : keyBytes);
+    parts.nameKeys = std::move(nameKeys);
+    size_t idBytes = 0;
+    for (uint32_t r = 0; r < n; ++r)
+        if (flagged(r)) idBytes += parts.idMapped && idColumn >= 0 ? state.vendors.cell(r, idColumn).size() : parts.nameKeys[r].size();
+    TextPool vendorKeys;
+    vendorKeys.reserve(n, idBytes);
     for (uint32_t r = 0; r < n; ++r) {
-        const bool flagged = state.issues[r].count > 0;
-        labels.add(flagged ? parts.labels[r] : std::string_view());
-        keys.add(flagged && nameKeys.size() ? nameKeys[r] : std::string_view());
-        if (!flagged) {
+        if (!flagged(r)) {
             vendorKeys.add({});
         } else if (parts.idMapped) {
             vendorKeys.add(idColumn < 0 ? std::string_view() : state.vendors.cell(r, idColumn));
         } else {
-            vendorKeys.add(keys[r]);
+            vendorKeys.add(parts.nameKeys[r]);
         }
     }
-    nameKeys = {};
-    parts.labels = std::move(labels);
-    parts.nameKeys = std::move(keys);
     parts.vendorKeys = std::move(vendorKeys);
 }
 

@@ -60,6 +60,22 @@ public:
         start_.reserve(start_.size() + count);
         bytes_.reserve(bytes_.size() + bytes);
     }
+    // Empties every text whose `keep(i)` is false, in place, then releases the room freed.
+    template <class Keep>
+    void keepOnly(Keep keep) {
+        uint32_t write = 0;
+        for (size_t i = 0; i + 1 < start_.size(); ++i) {
+            const uint32_t begin = start_[i], end = start_[i + 1];
+            start_[i] = write;
+            if (keep(i)) {
+                std::char_traits<char>::move(bytes_.data() + write, bytes_.data() + begin, end - begin);
+                write += end - begin;
+            }
+        }
+        start_.back() = write;
+        bytes_.resize(write);
+        bytes_.shrink_to_fit();
+    }
     void shrink() {
         bytes_.shrink_to_fit();
         start_.shrink_to_fit();
