@@ -6,6 +6,7 @@
 #include "input_options.hpp"
 #include "intake/intake.hpp"
 #include "json_out.hpp"
+#include "ndjson_out.hpp"
 #include "output_file.hpp"
 #include "outputs/outputs.hpp"
 #include "progress_line.hpp"
@@ -19,6 +20,7 @@
 #include <filesystem>
 #include <iomanip>
 #include <iostream>
+#include <unordered_set>
 
 namespace corvanel::cli {
 namespace {
@@ -87,6 +89,9 @@ struct AuditOptions {
     bool quiet = false;
     bool noProgress = false;
     std::string failOn;  // "", "high", "medium" or "low"
+    std::string format = "json";
+    std::string baseline;
+    bool onlyNew = false;
 };
 
 // Exit code 3: the run worked, but flagged vendors at or above the threshold remain.
@@ -148,33 +153,56 @@ int commandRead(const ReadOptions& options, std::ostream& out) {
     return 0;
 }
 
-void loadInto(AuditWorkspace& workspace, const std::string& inputId, const std::string& path,
-              const std::string& label, const intake::ReadOptions& readOptions = {}) {
+// Loads an input; returns its size in bytes.
+uint64_t loadInto(AuditWorkspace& workspace, const std::string& inputId, const std::string& path,
+                  const std::string& label, const intake::ReadOptions& readOptions = {}) {
     fileio::InputFile file = readInput(label, path);
+    const uint64_t bytes = file.bytes.size();
     workspace.loadFile(inputId, std::move(file.bytes), file.name, [](std::exception_ptr e) { std::rethrow_exception(e); },
                        readOptions);
     if (workspace.error()) throw UserFailure{label + ": " + *workspace.error()};
+    return bytes;
 }
 
 int commandAudit(const AuditOptions& options, std::ostream& out, std::ostream& err) {
     if (options.sample == !options.vendors.empty())
         throw UsageError{options.sample ? "give VENDORS or --sample, not both" : "audit needs VENDORS or --sample", "audit"};
     checkPaths("audit", {{"--json", options.jsonOut}, {"--csv", options.csvOut}, {"--report", options.reportOut}},
-               {options.vendors, options.staff});
+               {options.vendors, options.staff, options.baseline});
     const intake::ReadOptions vendorOptions = toReadOptions(options.vendorInput, "audit");
+    const bool ndjson = options.format == "ndjson";
+    if (ndjson && options.jsonOut.empty()) throw UsageError{"--format ndjson needs --json OUT", "audit"};
+    if (!ndjson && (!options.baseline.empty() || options.onlyNew))
+        throw UsageError{"--baseline and --only-new need --format ndjson", "audit"};
+    if (options.onlyNew && options.baseline.empty()) throw UsageError{"--only-new needs --baseline FILE", "audit"};
+    std::unordered_set<std::string> known;
+    if (!options.baseline.empty()) {
+        const std::string label = "baseline " + shownName(options.baseline);
+        fileio::InputFile file = readInput(label, options.baseline);
+        try {
+            known = baselineIds(file.bytes);
+        } catch (const std::exception& e) {
+            throw UserFailure{label + ": " + e.what()};
+        }
+    }
+    NdjsonOptions ndjsonOptions{CORVANEL_VERSION, {}, options.baseline.empty() ? nullptr : &known, options.onlyNew};
 
     AuditWorkspace workspace(toolDescriptor(), std::make_shared<SyncJobRunner>());
     OrderedMap<std::string> labels;
     if (options.sample) {
         workspace.loadSample();
         labels.set("vendors", "the vendor sample");
+        for (const char* role : {"vendors", "staff"})
+            if (const auto* t = workspace.tables().find(role); t && *t) ndjsonOptions.inputs.push_back({role, (*t)->fileName, {}});
     } else {
         labels.set("vendors", "vendors " + shownName(options.vendors));
-        loadInto(workspace, "vendors", options.vendors, *labels.find("vendors"), vendorOptions);
+        const uint64_t bytes = loadInto(workspace, "vendors", options.vendors, *labels.find("vendors"), vendorOptions);
+        ndjsonOptions.inputs.push_back({"vendors", shownName(options.vendors), bytes});
     }
     if (!options.staff.empty()) {
         labels.set("staff", "staff " + shownName(options.staff));
-        loadInto(workspace, "staff", options.staff, *labels.find("staff"));
+        const uint64_t bytes = loadInto(workspace, "staff", options.staff, *labels.find("staff"));
+        ndjsonOptions.inputs.push_back({"staff", shownName(options.staff), bytes});
     }
     applyColumnOptions(workspace, options.columns, labels);
     if (!options.quiet) err << mappingLine(workspace) << "\n" << std::flush;
@@ -198,7 +226,12 @@ int commandAudit(const AuditOptions& options, std::ostream& out, std::ostream& e
     const AuditResult& result = *workspace.result();
     if (!options.jsonOut.empty()) {
         OutputWriter writer(options.jsonOut, out);
-        writeAuditJson(workspace.columnChoices(), result, [&](std::string_view text) { writer.write(text); });
+        const auto sink = [&](std::string_view text) { writer.write(text); };
+        if (ndjson) {
+            writeAuditNdjson(workspace.tables(), workspace.columnChoices(), result, ndjsonOptions, sink);
+        } else {
+            writeAuditJson(workspace.columnChoices(), result, sink);
+        }
         writer.commit();
     }
     if (!options.csvOut.empty())
@@ -311,6 +344,12 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         ->allow_extra_args(false);
     audit->add_option("--json", options.jsonOut, "Write the result as JSON to OUT (\"-\" for standard output)")
         ->option_text("OUT");
+    audit->add_option("--format", options.format, "Shape of --json: json (one document) or ndjson (one object per line)")
+        ->option_text("json|ndjson")
+        ->check(CLI::IsMember({"json", "ndjson"}));
+    audit->add_option("--baseline", options.baseline, "Mark each ndjson finding new or known against an earlier ndjson output")
+        ->option_text("FILE");
+    audit->add_flag("--only-new", options.onlyNew, "With --baseline, write only the new findings");
     audit->add_option("--csv", options.csvOut, "Write the issue table as CSV to OUT")->option_text("OUT");
     audit->add_option("--report", options.reportOut, "Write the printable HTML report to OUT")->option_text("OUT");
     audit->add_flag("--quiet", options.quiet, "Print nothing on standard error but errors (no mapping, no progress)");

@@ -61,7 +61,8 @@ std::string usageLine(std::string_view command) {
     if (command == "read") return "Usage: corvanel read FILE [--delimiter CHAR] [--sheet NAME|N] [--encoding ENC] [--json OUT]";
     if (command == "audit")
         return "Usage: corvanel audit (VENDORS | --sample) [--delimiter CHAR] [--sheet NAME|N] [--encoding ENC] "
-               "[--staff FILE] [--column FIELD=KEY]... [--require FIELD,...] [--json OUT] [--csv OUT] "
+               "[--staff FILE] [--column FIELD=KEY]... [--require FIELD,...] "
+               "[--json OUT [--format json|ndjson [--baseline FILE [--only-new]]]] [--csv OUT] "
                "[--report OUT] [--fail-on SEVERITY] [--quiet] [--no-progress]";
     if (command == "reviews") return "Usage: corvanel reviews FILE --csv OUT";
     if (command == "completion") return "Usage: corvanel completion (bash | zsh)";

@@ -1,6 +1,7 @@
 // Working state of one audit run, shared by the vendor checks and the employee cross-check.
 #pragma once
 #include "audit/audit.hpp"
+#include "audit/texts.hpp"
 #include "intake/data_table.hpp"
 #include "records/tool_descriptor.hpp"
 
@@ -9,10 +10,6 @@
 #include <vector>
 
 namespace corvanel::audit {
-
-// `text` when it has at most `limit` bytes, else its longest start of at most limit - 3 bytes that
-// ends on a character boundary, followed by "…".
-std::string cutToFit(std::string_view text, size_t limit);
 
 // Whether a text mentions a bank account, a tax ID or an employee: an issue that does, vendor and
 // employee labels inside it included, makes its row high risk. None of the three contains ", " or
@@ -26,43 +23,39 @@ inline bool mentionsHighRisk(std::string_view text) {
 struct RunState {
     const intake::DataTable& vendors;
     const ColumnChoices& choices;
-    std::vector<std::string> labels;             // vendorLabel of every row
-    // A row's issues, kept as the table shows them (joined by "; ") rather than one string each: a
-    // run over 200,000 placeholder-filled rows adds millions of issues.
+    // What the texts are made of. During the run parts.labels holds the label in texts of every row
+    // and parts.issues the issues in the order they were found.
+    AuditParts parts;
+    TextPool wholeLabels;  // every row's whole label, only when some are cut in texts
     struct RowIssues {
-        std::string details;    // at most kMaxDetailsBytes
         uint32_t count = 0;
-        uint32_t folded = 0;    // issues left out of details
         bool highRisk = false;  // an issue about a bank account, a tax ID or an employee
     };
-    std::vector<RowIssues> issues; // per row
-    std::vector<uint32_t> flaggedOrder;          // rows in the order they were first flagged
-    std::vector<Finding> findings;               // production order
+    std::vector<RowIssues> issues;      // per row
+    std::vector<uint32_t> flaggedOrder; // rows in the order they were first flagged
+    std::vector<Finding> findings;      // production order, parts.findings beside them
 
     RunState(const intake::DataTable& table, const ColumnChoices& columnChoices)
         : vendors(table), choices(columnChoices), issues(table.rowCount()) {}
 
-    // Adds an issue as the row's details show it. Where `text` abbreviates the issue (labels cut,
-    // vendors counted instead of named), `hiddenHighRisk` tells whether the part left out mentions a
-    // high-risk subject, and `stands` how many issues `text` stands for.
-    void addIssue(uint32_t row, std::string_view text, bool hiddenHighRisk = false, uint32_t stands = 1) {
-        RowIssues& r = issues[row];
-        if (r.count == 0) {
-            flaggedOrder.push_back(row);
-            r.details = cutToFit(text, kMaxDetailsBytes);
-        } else if (r.folded == 0 && r.details.size() + 2 + text.size() <= kMaxDetailsBytes) {
-            r.details += "; ";
-            r.details += text;
-        } else {
-            r.folded += stands;
-        }
-        r.count += stands;
-        r.highRisk = r.highRisk || hiddenHighRisk || mentionsHighRisk(text);
+    // Adds an issue. Where its English text abbreviates it (labels cut, vendors counted instead of
+    // named), `hiddenHighRisk` tells whether the part left out mentions a high-risk subject.
+    void addIssue(IssuePart issue, bool hiddenHighRisk = false) {
+        RowIssues& r = issues[issue.row];
+        if (r.count == 0) flaggedOrder.push_back(issue.row);
+        r.count += issueWeight(issue);
+        r.highRisk = r.highRisk || hiddenHighRisk;
+        parts.issues.push_back(issue);
     }
 
-    // A label as named inside a text (see kMaxLabelBytesInText).
-    const std::string& labelInText(uint32_t row) const { return shortLabels.empty() ? labels[row] : shortLabels[row]; }
-    std::vector<std::string> shortLabels;  // labels cut for texts; empty when no label is that long
+    void addFinding(Severity severity, const FindingPart& part) {
+        parts.findings.push_back(part);
+        findings.push_back({severity, findingTitle(parts, part), findingDetail(parts, part), std::nullopt});
+    }
+
+    // A row's whole label (in the table), and as named inside texts (see kMaxLabelBytesInText).
+    std::string_view label(uint32_t row) const { return wholeLabels.size() ? wholeLabels[row] : parts.labels[row]; }
+    std::string_view labelInText(uint32_t row) const { return parts.labels[row]; }
 
     // Whether the row's whole label mentions a high-risk subject (its cut form in texts may not).
     bool labelHighRisk(uint32_t row) const { return !highRiskLabels.empty() && highRiskLabels[row]; }

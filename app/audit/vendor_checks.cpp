@@ -16,10 +16,6 @@
 namespace corvanel::audit {
 namespace {
 
-const std::string kMiddleDot = " \xC2\xB7 ";     // " · "
-const std::string kAlmostEqual = " \xE2\x89\x88 "; // " ≈ "
-const char* const kEllipsis = "\xE2\x80\xA6";         // "…"
-
 std::string vendorLabel(const intake::DataTable& t, size_t row, ptrdiff_t idColumn, ptrdiff_t nameColumn) {
     std::string_view name = nameColumn < 0 ? std::string_view() : t.cell(row, nameColumn);
     if (idColumn == -2) return std::string(name);  // id field not mapped
@@ -29,37 +25,15 @@ std::string vendorLabel(const intake::DataTable& t, size_t row, ptrdiff_t idColu
     return label;
 }
 
-// Thousands separated by commas: 9980 -> "9,980".
-std::string groupedNumber(uint64_t n) {
-    std::string digits = std::to_string(n), out;
-    for (size_t k = 0; k < digits.size(); ++k) {
-        if (k && (digits.size() - k) % 3 == 0) out += ',';
-        out += digits[k];
-    }
-    return out;
-}
-
-// The labels of `rows` (ascending) except `skip`, joined by sep; beyond `limit` labels the rest is
-// counted in a tail such as ", … and 9,980 more".
-std::string joined(std::span<const uint32_t> rows, const RunState& state, std::string_view sep,
-                   size_t limit, uint32_t skip = UINT32_MAX) {
-    std::string out;
-    size_t shown = 0;
-    const size_t total = rows.size() - (std::binary_search(rows.begin(), rows.end(), skip) ? 1 : 0);
-    for (uint32_t r : rows) {
-        if (r == skip) continue;
-        if (shown == limit) break;
-        if (shown) out += sep;
-        out += state.labelInText(r);
-        ++shown;
-    }
-    if (total > shown) out += std::string(sep) + kEllipsis + " and " + groupedNumber(total - shown) + " more";
-    return out;
-}
-
 // Rows whose keys (of at least 4 bytes) are equal, as groups of two or more rows in the order of
 // their first row.
-RowGroups groupIdentifiers(const intake::DataTable& table, ptrdiff_t column, bool address) {
+// The groups, and the key each group shares.
+struct Grouped {
+    RowGroups groups;
+    TextPool keys;
+};
+
+Grouped groupIdentifiers(const intake::DataTable& table, ptrdiff_t column, bool address) {
     const auto n = static_cast<uint32_t>(table.rowCount());
     KeyColumn keys(n);
     for (uint32_t r = 0; r < n; ++r) {
@@ -67,59 +41,74 @@ RowGroups groupIdentifiers(const intake::DataTable& table, ptrdiff_t column, boo
         if (key.size() >= 4) keys.append(key);
         keys.endRow();
     }
-    RowGroups groups = groupEqualKeys(keys, 2);
-    std::vector<uint32_t>().swap(groups.groupOf);  // only the groups are read
-    return groups;
+    Grouped out{groupEqualKeys(keys, 2), {}};
+    std::vector<uint32_t>().swap(out.groups.groupOf);  // only the groups are read
+    for (size_t g = 0; g < out.groups.size(); ++g) out.keys.add(keys.key(out.groups.group(g).front()));
+    return out;
 }
 
 struct SharedField {
     const char* key;
-    const char* label;
-    RowGroups groups;
+    PartKind kind;
+    ptrdiff_t column = -1;
+    Grouped grouped;
 };
 using SharedFields = std::array<SharedField, 5>;
 
 // Groups the rows of the five identifier columns by equal keys. Only reads the table and the
 // choices, so it runs beside the name comparison.
 SharedFields groupSharedIdentifiers(const RunState& state) {
-    SharedFields fields = {{{"tax", "tax ID", {}}, {"bank", "bank account", {}}, {"phone", "phone", {}},
-                            {"address", "address", {}}, {"email", "email", {}}}};
+    SharedFields fields = {{{"tax", PartKind::sharedTax, -1, {}},
+                            {"bank", PartKind::sharedBank, -1, {}},
+                            {"phone", PartKind::sharedPhone, -1, {}},
+                            {"address", PartKind::sharedAddress, -1, {}},
+                            {"email", PartKind::sharedEmail, -1, {}}}};
     const std::string addressColumn = state.choice("address");
     for (auto& field : fields) {
         const std::string column = state.choice(field.key);
         if (column.empty()) continue;
         const ptrdiff_t c = state.vendors.columnIndex(column);
         if (c < 0) continue;  // a missing column reads as "" everywhere: nothing can group
-        field.groups = groupIdentifiers(state.vendors, c, column == addressColumn);
+        field.column = c;
+        field.grouped = groupIdentifiers(state.vendors, c, column == addressColumn);
     }
     return fields;
 }
 
 void addSharedIdentifierIssues(RunState& state, SharedFields& fields) {
+    AuditParts& parts = state.parts;
     for (auto& field : fields) {
-        const bool strong = std::string_view(field.key) == "tax" || std::string_view(field.key) == "bank";
-        const std::string lead = std::string("Shares ") + field.label + " with ";
-        for (size_t g = 0; g < field.groups.size(); ++g) {
-            const auto group = field.groups.group(g);
+        const bool strong = field.kind == PartKind::sharedTax || field.kind == PartKind::sharedBank;
+        const RowGroups& groups = field.grouped.groups;
+        for (size_t g = 0; g < groups.size(); ++g) {
+            const auto group = groups.group(g);
+            const auto value = static_cast<uint32_t>(parts.shared.size());
+            const auto rowsStart = static_cast<uint32_t>(parts.groupRows.size());
+            parts.groupRows.insert(parts.groupRows.end(), group.begin(), group.end());
+            parts.shared.push_back({field.kind, rowsStart, static_cast<uint32_t>(parts.groupRows.size()),
+                                    parts.texts.add(field.grouped.keys[static_cast<uint32_t>(g)]),
+                                    parts.texts.add(state.vendors.cell(group.front(), field.column))});
             const auto risky = std::count_if(group.begin(), group.end(), [&](uint32_t r) { return state.labelHighRisk(r); });
-            for (uint32_t r : group)
-                state.addIssue(r, lead + joined(group, state, ", ", kMaxNamedVendors, r),
-                               risky > (state.labelHighRisk(r) ? 1 : 0));
-            state.findings.push_back({strong ? Severity::high : Severity::medium,
-                                      std::to_string(group.size()) + " vendors share one " + field.label,
-                                      joined(group, state, kMiddleDot, kMaxNamedVendors + 1), std::nullopt});
+            for (uint32_t r : group) state.addIssue({r, field.kind, value}, risky > (state.labelHighRisk(r) ? 1 : 0));
+            state.addFinding(strong ? Severity::high : Severity::medium, {0.0, value, 0, field.kind});
         }
-        field.groups = {};
+        field.grouped = {};
     }
 }
 
-NameMatches matchVendorNames(const RunState& state, const ProgressFn& progress, NameMatcher matcher) {
+// Compares the names; keeps every row's name key in `nameKeys`.
+NameMatches matchVendorNames(const RunState& state, const ProgressFn& progress, NameMatcher matcher, TextPool& nameKeys) {
     if (progress) progress("Comparing vendor names", 0.0);
     const ptrdiff_t c = state.vendors.columnIndex(state.choice("name"));
     std::vector<std::string> keys(state.vendors.rowCount());
     if (c >= 0)
         for (size_t r = 0; r < keys.size(); ++r) keys[r] = nameKey(state.vendors.cell(r, c));
-    return matcher(keys, progress, state.highRiskLabels);
+    NameMatches matches = matcher(keys, progress, state.highRiskLabels);
+    size_t bytes = 0;
+    for (const auto& k : keys) bytes += k.size();
+    nameKeys.reserve(keys.size(), bytes);
+    for (const auto& k : keys) nameKeys.add(k);
+    return matches;
 }
 
 // The look-alike pairs, in the order of comparing every pair (i ascending, then j), but built from the
@@ -155,7 +144,7 @@ void addLookalikeIssues(RunState& state, const NameMatches& m) {
         for (uint32_t k = firstStart[g]; k < firstStart[g + 1] && named < kMaxLookalikeIssuesPerRow; ++k) {
             if (first[k] == a.row) continue;
             const bool highRisk = state.labelHighRisk(first[k]);
-            state.addIssue(a.row, "Name looks like " + state.labelInText(first[k]), highRisk);
+            state.addIssue({a.row, PartKind::lookalike, first[k]}, highRisk);
             ++named;
             namedHighRisk += highRisk;
         }
@@ -164,8 +153,7 @@ void addLookalikeIssues(RunState& state, const NameMatches& m) {
             const uint64_t more = partners[g] - named;
             const bool hiddenHighRisk =
                 !m.markedPartners.empty() && m.markedPartners[g] > namedHighRisk + (state.labelHighRisk(a.row) ? 1 : 0);
-            state.addIssue(a.row, "Name looks like " + groupedNumber(more) + (more == 1 ? " more vendor" : " more vendors"),
-                           hiddenHighRisk, static_cast<uint32_t>(more));
+            state.addIssue({a.row, PartKind::lookalikeMore, static_cast<uint32_t>(more)}, hiddenHighRisk);
         }
     }
 
@@ -200,11 +188,7 @@ void addLookalikeIssues(RunState& state, const NameMatches& m) {
         while (!heap.empty() && listed < kMaxLookalikeFindings) {
             Cursor cur = heap.top();
             heap.pop();
-            const long long percent = std::llround(cur.similarity * 100.0);
-            state.findings.push_back({Severity::medium, "Possible duplicate vendor",
-                                      state.labelInText(i) + kAlmostEqual + state.labelInText(cur.row) + " (" +
-                                          std::to_string(percent) + "% similar)",
-                                      std::nullopt});
+            state.addFinding(Severity::medium, {cur.similarity, i, cur.row, PartKind::lookalike});
             ++listed;
             if (++cur.at < cur.end) {
                 cur.row = m.members[cur.at];
@@ -212,11 +196,12 @@ void addLookalikeIssues(RunState& state, const NameMatches& m) {
             }
         }
     }
-    if (totalPairs > listed)
-        state.findings.push_back({Severity::medium, "Possible duplicate vendor",
-                                  std::string(kEllipsis) + " and " + groupedNumber(totalPairs - listed) +
-                                      " more pairs of look-alike names",
-                                  std::nullopt});
+    if (totalPairs > listed) {
+        FindingPart tail;
+        tail.kind = PartKind::lookalikeTail;
+        tail.setCount(totalPairs - listed);
+        state.addFinding(Severity::medium, tail);
+    }
 }
 
 void checkMissingDetails(RunState& state) {
@@ -229,9 +214,9 @@ void checkMissingDetails(RunState& state) {
     const auto [emailMapped, email] = column("email");
     auto cell = [&](uint32_t r, ptrdiff_t c) { return c < 0 ? std::string_view() : state.vendors.cell(r, c); };
     for (uint32_t r = 0; r < state.vendors.rowCount(); ++r) {
-        if (taxMapped && text::isBlank(cell(r, tax))) state.addIssue(r, "No tax ID");
-        if (bankMapped && text::isBlank(cell(r, bank))) state.addIssue(r, "No bank account");
-        if (emailMapped && hasPersonalEmailDomain(cell(r, email))) state.addIssue(r, "Personal email domain");
+        if (taxMapped && text::isBlank(cell(r, tax))) state.addIssue({r, PartKind::missingTax, 0});
+        if (bankMapped && text::isBlank(cell(r, bank))) state.addIssue({r, PartKind::missingBank, 0});
+        if (emailMapped && hasPersonalEmailDomain(cell(r, email))) state.addIssue({r, PartKind::personalEmail, 0});
     }
 }
 
@@ -240,21 +225,104 @@ Severity rowSeverity(const RunState::RowIssues& issues) {
     return issues.count == 1 ? Severity::low : Severity::medium;
 }
 
-// Consumes the issue lists: each row's texts move into the table.
+// Orders the issues by row (keeping each row's order) and renders each flagged row's details.
 IssueTable issueTable(RunState& state) {
+    AuditParts& parts = state.parts;
+    const size_t n = state.issues.size();
+    std::vector<uint32_t> start(n + 1, 0);
+    for (const auto& issue : parts.issues) ++start[issue.row + 1];
+    for (size_t r = 0; r < n; ++r) start[r + 1] += start[r];
+    {
+        // Each issue's place, then the moves done in place cycle by cycle.
+        std::vector<uint32_t> place(parts.issues.size());
+        {
+            std::vector<uint32_t> at(start.begin(), start.end() - 1);
+            for (size_t k = 0; k < place.size(); ++k) place[k] = at[parts.issues[k].row]++;
+        }
+        for (uint32_t k = 0; k < place.size(); ++k) {
+            while (place[k] != k) {
+                const uint32_t to = place[k];
+                std::swap(parts.issues[k], parts.issues[to]);
+                std::swap(place[k], place[to]);
+            }
+        }
+    }
+
     IssueTable table{"Vendors with issues", {"Vendor", "Issues", "Details"}, {}, {}};
     table.rows.reserve(state.flaggedOrder.size());
     table.rowSeverities.reserve(state.flaggedOrder.size());
+    parts.rows.reserve(state.flaggedOrder.size());
     for (uint32_t r : state.flaggedOrder) {
         auto& issues = state.issues[r];
+        const std::span<const IssuePart> own(parts.issues.data() + start[r], start[r + 1] - start[r]);
+        uint32_t folded = 0;
+        std::string details = rowDetails(parts, own, kMaxDetailsBytes, {}, &folded, [&](std::string_view text) {
+            issues.highRisk = issues.highRisk || mentionsHighRisk(text);
+        });
+        details.shrink_to_fit();
         table.rowSeverities.push_back(rowSeverity(issues));
-        if (issues.folded > 0)
-            issues.details += std::string("; ") + kEllipsis + " and " + groupedNumber(issues.folded) +
-                              (issues.folded == 1 ? " more issue" : " more issues");
-        issues.details.shrink_to_fit();
-        table.rows.push_back({state.labels[r], std::to_string(issues.count), std::move(issues.details)});
+        parts.rows.push_back({r, issues.count, folded});
+        table.rows.push_back({std::string(state.label(r)), std::to_string(issues.count), std::move(details)});
     }
     return table;
+}
+
+// Keeps the per-row texts of flagged rows only (no text names any other row) and adds their review
+// keys: the ID where an ID column is mapped, else the name key.
+void keepFlaggedRows(RunState& state, TextPool& nameKeys, ptrdiff_t idColumn) {
+    AuditParts& parts = state.parts;
+    const auto n = static_cast<uint32_t>(state.issues.size());
+    const auto flagged = [&](size_t r) { return state.issues[r].count > 0; };
+    parts.labels.keepOnly(flagged);
+    if (nameKeys.size()) {
+        nameKeys.keepOnly(flagged);
+    } else {
+        nameKeys.reserve(n, 0);
+        for (uint32_t r = 0; r < n; ++r) nameKeys.add({});
+    }
+    parts.nameKeys = std::move(nameKeys);
+    size_t idBytes = 0;
+    for (uint32_t r = 0; r < n; ++r)
+        if (flagged(r)) idBytes += parts.idMapped && idColumn >= 0 ? state.vendors.cell(r, idColumn).size() : parts.nameKeys[r].size();
+    TextPool vendorKeys;
+    vendorKeys.reserve(n, idBytes);
+    for (uint32_t r = 0; r < n; ++r) {
+        if (!flagged(r)) {
+            vendorKeys.add({});
+        } else if (parts.idMapped) {
+            vendorKeys.add(idColumn < 0 ? std::string_view() : state.vendors.cell(r, idColumn));
+        } else {
+            vendorKeys.add(parts.nameKeys[r]);
+        }
+    }
+    parts.vendorKeys = std::move(vendorKeys);
+}
+
+// Findings by severity, stable, with their parts; permuted in place (a 200,000-row run has 150,000).
+void sortFindings(RunState& state) {
+    auto& findings = state.findings;
+    auto& parts = state.parts.findings;
+    std::vector<uint32_t> order(findings.size());
+    for (uint32_t k = 0; k < order.size(); ++k) order[k] = k;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](uint32_t a, uint32_t b) { return findings[a].severity < findings[b].severity; });
+    // Position k receives order[k]: follow each cycle once.
+    for (uint32_t k = 0; k < order.size(); ++k) {
+        if (order[k] == k || order[k] == UINT32_MAX) continue;
+        uint32_t at = k;
+        Finding finding = std::move(findings[k]);
+        const FindingPart part = parts[k];
+        while (order[at] != k) {
+            const uint32_t from = order[at];
+            findings[at] = std::move(findings[from]);
+            parts[at] = parts[from];
+            order[at] = UINT32_MAX;
+            at = from;
+        }
+        findings[at] = std::move(finding);
+        parts[at] = part;
+        order[at] = UINT32_MAX;
+    }
 }
 
 std::vector<Metric> metrics(size_t n, size_t withIssues, size_t high) {
@@ -268,13 +336,6 @@ std::vector<Metric> metrics(size_t n, size_t withIssues, size_t high) {
 }
 
 } // namespace
-
-std::string cutToFit(std::string_view text, size_t limit) {
-    if (text.size() <= limit) return std::string(text);
-    size_t end = limit >= 3 ? limit - 3 : 0;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;  // not inside a character
-    return std::string(text.substr(0, end)) + kEllipsis;
-}
 
 AuditResult analyzeVendors(const TableMap& tables, const ColumnChoices& choices, const ProgressFn& progress) {
     return analyzeVendorsWith(tables, choices, progress, matchNames);
@@ -292,16 +353,36 @@ AuditResult analyzeVendorsWith(const TableMap& tables, const ColumnChoices& choi
     const std::string idChoice = state.choice("id");
     const ptrdiff_t idColumn = idChoice.empty() ? -2 : vendors.columnIndex(idChoice);
     const ptrdiff_t nameColumn = vendors.columnIndex(*nameChoice);
-    state.labels.reserve(vendors.rowCount());
-    for (size_t r = 0; r < vendors.rowCount(); ++r) state.labels.push_back(vendorLabel(vendors, r, idColumn, nameColumn));
-    if (std::any_of(state.labels.begin(), state.labels.end(),
-                    [](const std::string& l) { return l.size() > kMaxLabelBytesInText; })) {
-        state.shortLabels.reserve(state.labels.size());
-        for (const auto& l : state.labels) state.shortLabels.push_back(cutToFit(l, kMaxLabelBytesInText));
-    }
-    if (std::any_of(state.labels.begin(), state.labels.end(), mentionsHighRisk)) {
-        state.highRiskLabels.reserve(state.labels.size());
-        for (const auto& l : state.labels) state.highRiskLabels.push_back(mentionsHighRisk(l));
+    state.parts.vendorCount = static_cast<uint32_t>(vendors.rowCount());
+    state.parts.idMapped = idColumn != -2;
+    {
+        TextPool whole;
+        bool cut = false, risky = false;
+        {
+            size_t bytes = 0;
+            for (size_t r = 0; r < vendors.rowCount(); ++r) {
+                if (idColumn != -2) bytes += (idColumn < 0 ? 0 : vendors.cell(r, idColumn).size()) + 1;
+                bytes += nameColumn < 0 ? 0 : vendors.cell(r, nameColumn).size();
+            }
+            whole.reserve(vendors.rowCount(), bytes);
+        }
+        for (size_t r = 0; r < vendors.rowCount(); ++r) {
+            const std::string label = vendorLabel(vendors, r, idColumn, nameColumn);
+            cut = cut || label.size() > kMaxLabelBytesInText;
+            risky = risky || mentionsHighRisk(label);
+            whole.add(label);
+        }
+        const auto n = static_cast<uint32_t>(vendors.rowCount());
+        if (cut) {
+            for (uint32_t r = 0; r < n; ++r) state.parts.labels.add(cutToFit(whole[r], kMaxLabelBytesInText));
+            state.wholeLabels = std::move(whole);
+        } else {
+            state.parts.labels = std::move(whole);
+        }
+        if (risky) {
+            state.highRiskLabels.reserve(n);
+            for (uint32_t r = 0; r < n; ++r) state.highRiskLabels.push_back(mentionsHighRisk(state.label(r)));
+        }
     }
 
     // The identifier columns are grouped on another thread while the names are compared; the texts
@@ -313,10 +394,12 @@ AuditResult analyzeVendorsWith(const TableMap& tables, const ColumnChoices& choi
     } catch (const std::system_error&) {
         sharedGroups = std::async(std::launch::deferred, [&state] { return groupSharedIdentifiers(state); });
     }
-    const NameMatches matches = matchVendorNames(state, progress, matcher);
+    TextPool nameKeys;
+    NameMatches matches = matchVendorNames(state, progress, matcher, nameKeys);
     SharedFields shared = sharedGroups.get();
     addSharedIdentifierIssues(state, shared);
     addLookalikeIssues(state, matches);
+    matches = {};  // the issues and findings hold what they need
     if (progress) progress("Checking missing details", 0.0);
     checkMissingDetails(state);
     const auto* staff = tables.find("staff");
@@ -327,9 +410,9 @@ AuditResult analyzeVendorsWith(const TableMap& tables, const ColumnChoices& choi
     }
     if (progress) progress("Checking missing details", 0.9);
 
-    std::stable_sort(state.findings.begin(), state.findings.end(),
-                     [](const Finding& a, const Finding& b) { return a.severity < b.severity; });
-
+    state.parts.withStaff = withStaff;
+    keepFlaggedRows(state, nameKeys, idColumn);
+    sortFindings(state);
     AuditResult result;
     result.tables.push_back(issueTable(state));
     const auto& severities = result.tables.front().rowSeverities;
@@ -337,11 +420,12 @@ AuditResult analyzeVendorsWith(const TableMap& tables, const ColumnChoices& choi
     const size_t n = vendors.rowCount();
     const size_t w = state.flaggedOrder.size();
     result.metrics = metrics(n, w, high);
-    result.summary = std::to_string(w) + " of " + std::to_string(n) +
-                     " vendors need attention: duplicates, shared bank accounts or tax IDs, missing details" +
-                     (withStaff ? " and matches with employee records" : "") +
-                     ". Merge true duplicates and verify bank details before the next payment run.";
+    result.summary = summaryText(state.parts);
     result.findings = std::move(state.findings);
+    state.parts.issues.shrink_to_fit();
+    state.parts.groupRows.shrink_to_fit();
+    state.parts.texts.shrink();
+    result.parts = std::move(state.parts);
     return result;
 }
 

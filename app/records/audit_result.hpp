@@ -1,6 +1,9 @@
-// The immutable outcome of one run: ready-to-show English texts and two small enumerations.
+// The immutable outcome of one run: ready-to-show English texts, two small enumerations, and the
+// parts every text is rendered from.
 // Built once on the worker that ran the checks; shared as std::shared_ptr<const AuditResult>.
 #pragma once
+#include "records/audit_parts.hpp"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -62,6 +65,7 @@ struct AuditResult {
     std::string summary;
     std::vector<Finding> findings;  // sorted by severity, stable
     std::vector<IssueTable> tables;
+    AuditParts parts;  // of the findings and of the first table's rows and details
     bool operator==(const AuditResult&) const = default;
 };
 

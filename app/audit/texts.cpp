@@ -1,0 +1,251 @@
+#include "audit/texts.hpp"
+
+#include "audit/edit_distance.hpp"
+#include "audit/lookalike.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace corvanel::audit {
+namespace {
+
+using namespace wording;
+
+constexpr Template kTemplates[] = {
+    {kSharesTax, "issue of a vendor; {vendors} lists the other vendors with the same tax ID"},
+    {kSharesBank, "issue of a vendor; {vendors} lists the other vendors with the same bank account"},
+    {kSharesPhone, "issue of a vendor; {vendors} lists the other vendors with the same phone"},
+    {kSharesAddress, "issue of a vendor; {vendors} lists the other vendors with the same address"},
+    {kSharesEmail, "issue of a vendor; {vendors} lists the other vendors with the same email"},
+    {kLooksLike, "issue of a vendor; {vendor} is another vendor with a similar name"},
+    {kLooksLikeOneMore, "issue of a vendor after its named look-alikes; {n} is 1"},
+    {kLooksLikeMore, "issue of a vendor after its named look-alikes; {n} is a count of two or more"},
+    {kNoTax, "issue of a vendor"},
+    {kNoBank, "issue of a vendor"},
+    {kPersonalEmail, "issue of a vendor: its email is at a personal mail provider"},
+    {kMatchesEmployee, "issue of a vendor; {employee} is the employee, {column} the vendor column compared"},
+    {kShareTaxTitle, "finding title; {n} is a count of two or more"},
+    {kShareBankTitle, "finding title; {n} is a count of two or more"},
+    {kSharePhoneTitle, "finding title; {n} is a count of two or more"},
+    {kShareAddressTitle, "finding title; {n} is a count of two or more"},
+    {kShareEmailTitle, "finding title; {n} is a count of two or more"},
+    {kDuplicateTitle, "finding title"},
+    {kDuplicateDetail, "finding detail; {vendor} and {other} are the two vendors, {percent} a whole number"},
+    {kMorePairs, "detail of the last duplicate finding when there are too many to list; {n} is a count"},
+    {kEmployeeTitle, "finding title; {vendor} is the vendor"},
+    {kEmployeeDetail, "finding detail; {column} is the vendor column compared, {employee} the employee"},
+    {kIssueListSeparator, "between vendors listed in an issue"},
+    {kFindingListSeparator, "between vendors listed in a finding"},
+    {kListTail, "end of a list of vendors cut short; {n} is how many more"},
+    {kDetailsSeparator, "between the issues of one vendor in the issue table"},
+    {kOneMoreIssue, "end of a vendor's issues cut short; {n} is 1"},
+    {kMoreIssues, "end of a vendor's issues cut short; {n} is a count of two or more"},
+    {kSummary, "summary sentence over the results; {flagged} and {total} are counts of vendors"},
+    {kSummaryWithStaff, "summary sentence when an employee list was given; {flagged} and {total} are counts"},
+};
+
+std::string_view word(const TextStyle& style, std::string_view english) {
+    return style.wording ? style.wording(english) : english;
+}
+
+// Thousands separated by commas: 9980 -> "9,980".
+std::string groupedNumber(uint64_t n) {
+    std::string digits = std::to_string(n), out;
+    for (size_t k = 0; k < digits.size(); ++k) {
+        if (k && (digits.size() - k) % 3 == 0) out += ',';
+        out += digits[k];
+    }
+    return out;
+}
+
+std::string number(const TextStyle& style, uint64_t n, bool grouped) {
+    if (style.number) return style.number(n, grouped);
+    return grouped ? groupedNumber(n) : std::to_string(n);
+}
+
+// The labels of `rows` (ascending) except `skip`, joined by the separator; beyond `limit` labels the
+// rest is counted in the list's tail.
+std::string joined(const AuditParts& parts, std::span<const uint32_t> rows, std::string_view separator,
+                   size_t limit, const TextStyle& style, uint32_t skip = UINT32_MAX) {
+    const std::string_view sep = word(style, separator);
+    std::string out;
+    size_t shown = 0;
+    const size_t total = rows.size() - (std::binary_search(rows.begin(), rows.end(), skip) ? 1 : 0);
+    for (uint32_t r : rows) {
+        if (r == skip) continue;
+        if (shown == limit) break;
+        if (shown) out += sep;
+        out += parts.labels[r];
+        ++shown;
+    }
+    if (total > shown) {
+        out += sep;
+        fill(out, word(style, kListTail), {{"n", number(style, total - shown, true)}});
+    }
+    return out;
+}
+
+std::span<const uint32_t> rowsOf(const AuditParts& parts, const SharedValue& v) {
+    return {parts.groupRows.data() + v.rowsStart, parts.groupRows.data() + v.rowsEnd};
+}
+
+} // namespace
+
+std::span<const Template> textTemplates() { return kTemplates; }
+
+void fill(std::string& out, std::string_view tpl,
+          std::initializer_list<std::pair<std::string_view, std::string_view>> values) {
+    size_t at = 0;
+    while (at < tpl.size()) {
+        const size_t open = tpl.find('{', at);
+        if (open == std::string_view::npos) break;
+        const size_t close = tpl.find('}', open + 1);
+        if (close == std::string_view::npos) break;
+        const std::string_view name = tpl.substr(open + 1, close - open - 1);
+        const auto value = std::find_if(values.begin(), values.end(), [&](const auto& v) { return v.first == name; });
+        out.append(tpl.substr(at, open - at));
+        if (value == values.end()) {
+            out.append(tpl.substr(open, close + 1 - open));
+        } else {
+            out.append(value->second);
+        }
+        at = close + 1;
+    }
+    out.append(tpl.substr(at));
+}
+
+std::string issueText(const AuditParts& parts, const IssuePart& issue, const TextStyle& style) {
+    std::string out;
+    switch (issue.kind) {
+    case PartKind::sharedTax:
+    case PartKind::sharedBank:
+    case PartKind::sharedPhone:
+    case PartKind::sharedAddress:
+    case PartKind::sharedEmail: {
+        constexpr std::string_view leads[] = {kSharesTax, kSharesBank, kSharesPhone, kSharesAddress, kSharesEmail};
+        const SharedValue& v = parts.shared[issue.ref];
+        const std::string vendors = joined(parts, rowsOf(parts, v), kIssueListSeparator, kNamedInIssue, style, issue.row);
+        fill(out, word(style, leads[static_cast<size_t>(issue.kind)]), {{"vendors", vendors}});
+        break;
+    }
+    case PartKind::lookalike: fill(out, word(style, kLooksLike), {{"vendor", parts.labels[issue.ref]}}); break;
+    case PartKind::lookalikeMore:
+        fill(out, word(style, issue.ref == 1 ? kLooksLikeOneMore : kLooksLikeMore), {{"n", number(style, issue.ref, true)}});
+        break;
+    case PartKind::missingTax: out = word(style, kNoTax); break;
+    case PartKind::missingBank: out = word(style, kNoBank); break;
+    case PartKind::personalEmail: out = word(style, kPersonalEmail); break;
+    case PartKind::employeeBank:
+    case PartKind::employeePhone:
+    case PartKind::employeeAddress: {
+        const EmployeeMatch& m = parts.employeeMatches[issue.ref];
+        fill(out, word(style, kMatchesEmployee), {{"employee", parts.texts[m.employee]}, {"column", parts.texts[m.column]}});
+        break;
+    }
+    case PartKind::lookalikeTail: break;  // a finding only
+    }
+    return out;
+}
+
+std::string findingTitle(const AuditParts& parts, const FindingPart& finding, const TextStyle& style) {
+    std::string out;
+    if (isShared(finding.kind)) {
+        constexpr std::string_view titles[] = {kShareTaxTitle, kShareBankTitle, kSharePhoneTitle, kShareAddressTitle,
+                                               kShareEmailTitle};
+        fill(out, word(style, titles[static_cast<size_t>(finding.kind)]),
+             {{"n", number(style, parts.shared[finding.a].size(), false)}});
+    } else if (isEmployee(finding.kind)) {
+        const EmployeeMatch& m = parts.employeeMatches[finding.a];
+        fill(out, word(style, kEmployeeTitle), {{"vendor", parts.labels[m.vendorRow]}});
+    } else {
+        out = word(style, kDuplicateTitle);
+    }
+    return out;
+}
+
+std::string findingDetail(const AuditParts& parts, const FindingPart& finding, const TextStyle& style) {
+    std::string out;
+    if (isShared(finding.kind)) {
+        out = joined(parts, rowsOf(parts, parts.shared[finding.a]), kFindingListSeparator, kNamedInFinding, style);
+    } else if (isEmployee(finding.kind)) {
+        const EmployeeMatch& m = parts.employeeMatches[finding.a];
+        fill(out, word(style, kEmployeeDetail), {{"column", parts.texts[m.column]}, {"employee", parts.texts[m.employee]}});
+    } else if (finding.kind == PartKind::lookalike) {
+        fill(out, word(style, kDuplicateDetail),
+             {{"vendor", parts.labels[finding.a]},
+              {"other", parts.labels[finding.b]},
+              {"percent", number(style, static_cast<uint64_t>(std::llround(finding.similarity * 100.0)), false)}});
+    } else if (finding.kind == PartKind::lookalikeTail) {
+        fill(out, word(style, kMorePairs), {{"n", number(style, finding.count(), true)}});
+    }
+    return out;
+}
+
+std::string summaryText(const AuditParts& parts, const TextStyle& style) {
+    std::string out;
+    fill(out, word(style, parts.withStaff ? kSummaryWithStaff : kSummary),
+         {{"flagged", number(style, parts.rows.size(), false)}, {"total", number(style, parts.vendorCount, false)}});
+    return out;
+}
+
+std::string rowDetails(const AuditParts& parts, std::span<const IssuePart> issues, size_t maxBytes,
+                       const TextStyle& style, uint32_t* folded, const std::function<void(std::string_view)>& eachText) {
+    const std::string_view sep = word(style, kDetailsSeparator);
+    std::string out;
+    uint32_t left = 0;
+    for (size_t k = 0; k < issues.size(); ++k) {
+        const std::string text = issueText(parts, issues[k], style);
+        if (eachText) eachText(text);
+        if (k == 0) {
+            out = cutToFit(text, maxBytes);
+        } else if (left == 0 && out.size() + sep.size() + text.size() <= maxBytes) {
+            out += sep;
+            out += text;
+        } else {
+            left += issueWeight(issues[k]);
+        }
+    }
+    if (left > 0) {
+        out += sep;
+        fill(out, word(style, left == 1 ? kOneMoreIssue : kMoreIssues), {{"n", number(style, left, true)}});
+    }
+    if (folded) *folded = left;
+    return out;
+}
+
+std::span<const IssuePart> issuesOfRow(const AuditParts& parts, size_t tableRow) {
+    const uint32_t row = parts.rows[tableRow].row;
+    const auto range = std::equal_range(parts.issues.begin(), parts.issues.end(), IssuePart{row, {}, 0},
+                                        [](const IssuePart& a, const IssuePart& b) { return a.row < b.row; });
+    return {parts.issues.data() + (range.first - parts.issues.begin()), static_cast<size_t>(range.second - range.first)};
+}
+
+IssueFacts issueFacts(const AuditParts& parts, const IssuePart& issue) {
+    IssueFacts f{parts.vendorKeys[issue.row], kindCode(issue.kind), {}, {}};
+    if (isShared(issue.kind)) {
+        f.facts[0] = parts.texts[parts.shared[issue.ref].key];
+    } else if (issue.kind == PartKind::lookalike) {
+        f.subject = parts.vendorKeys[issue.ref];
+        f.facts[0] = parts.nameKeys[issue.row];
+        f.facts[1] = parts.nameKeys[issue.ref];
+    } else if (isEmployee(issue.kind)) {
+        const EmployeeMatch& m = parts.employeeMatches[issue.ref];
+        f.subject = parts.texts[m.key];
+        f.facts[0] = parts.texts[m.key];
+    }
+    return f;
+}
+
+size_t nameKeyDistance(std::string_view a, std::string_view b) {
+    const std::string ca = compactForm(a), cb = compactForm(b);
+    return boundedEditDistance(ca, cb, std::max(ca.size(), cb.size()));
+}
+
+std::string cutToFit(std::string_view text, size_t limit) {
+    if (text.size() <= limit) return std::string(text);
+    size_t end = limit >= 3 ? limit - 3 : 0;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;  // not inside a character
+    return std::string(text.substr(0, end)) + "\u2026";
+}
+
+} // namespace corvanel::audit
