@@ -234,8 +234,11 @@ int commandAudit(const AuditOptions& options, std::ostream& out, std::ostream& e
         }
         writer.commit();
     }
-    if (!options.csvOut.empty())
-        writeOutput(options.csvOut, result.tables.empty() ? std::string() : outputs::csvFromTable(result.tables.front()), out);
+    if (!options.csvOut.empty()) {
+        OutputWriter writer(options.csvOut, out);
+        if (!result.tables.empty()) outputs::writeCsv(result.tables.front(), [&](std::string_view text) { writer.write(text); });
+        writer.commit();
+    }
     if (!options.reportOut.empty()) writeOutput(options.reportOut, outputs::buildReportHtml(result), out);
     // The readable summary would corrupt an output written to standard output.
     if (options.jsonOut.empty() && options.csvOut != "-" && options.reportOut != "-") {

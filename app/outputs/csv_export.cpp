@@ -67,6 +67,21 @@ std::string csvFromTable(const IssueTable& table) {
     return out;
 }
 
+void writeCsv(const IssueTable& table, const std::function<void(std::string_view)>& sink) {
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
+    std::string piece;
+    piece.reserve(kPiece + 4096);
+    appendRecord(piece, table.columns);
+    for (const auto& row : table.rows) {
+        appendRecord(piece, row);
+        if (piece.size() >= kPiece) {
+            sink(piece);
+            piece.clear();
+        }
+    }
+    if (!piece.empty()) sink(piece);
+}
+
 std::string titleSlug(std::string_view title) {
     // lowerCollapse leaves a-z, 0-9 and single inner spaces: exactly the slug with spaces for hyphens.
     std::string slug = text::lowerCollapse(title);

@@ -27,6 +27,9 @@ std::string escapeCsvCell(std::string_view text);
 // many fields as they hold; rowSeverities is not exported. Cost: one pass, one buffer.
 std::string csvFromTable(const IssueTable& table);
 
+// The same bytes handed out in pieces of about a megabyte, so a large table is never held twice.
+void writeCsv(const IssueTable& table, const std::function<void(std::string_view)>& sink);
+
 // The file-name form of a title: lower-cased (full Unicode mapping), every run of characters
 // outside a-z and 0-9 made one "-", no "-" at either end. May be empty.
 std::string titleSlug(std::string_view title);

@@ -53,6 +53,20 @@ TEST(CsvFromTable, EmptyTableIsTheHeaderLineOnly) {
     EXPECT_EQ(csvFromTable(table({}, {})), "\r\n");
 }
 
+TEST(CsvFromTable, PiecesJoinToTheWholeText) {
+    std::vector<std::vector<std::string>> rows;
+    for (int r = 0; r < 40'000; ++r) rows.push_back({"V-" + std::to_string(r), "=1", std::string(40, "a,\"b"[r % 4])});
+    const IssueTable t = table({"Vendor", "Issues", "Details"}, rows);
+    std::string joined;
+    size_t pieces = 0;
+    writeCsv(t, [&](std::string_view piece) {
+        joined += piece;
+        ++pieces;
+    });
+    EXPECT_EQ(joined, csvFromTable(t));
+    EXPECT_GT(pieces, 1u);  // more than a megabyte: handed out in pieces
+}
+
 TEST(CsvFromTable, RowsKeepTheirOwnFieldCount) {
     EXPECT_EQ(csvFromTable(table({"A", "B"}, {{"1"}, {"1", "2", "3"}, {}})), "A,B\r\n1\r\n1,2,3\r\n\r\n");
 }
