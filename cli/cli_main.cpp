@@ -1,5 +1,6 @@
 #include "cli_main.hpp"
 
+#include "audit/texts.hpp"
 #include "column_options.hpp"
 #include "completion.hpp"
 #include "fileio/input_file.hpp"
@@ -18,6 +19,7 @@
 #include <CLI/CLI.hpp>
 
 #include <filesystem>
+#include <cstdint>
 #include <iomanip>
 #include <iostream>
 #include <unordered_set>
@@ -89,6 +91,7 @@ struct AuditOptions {
     bool quiet = false;
     bool noProgress = false;
     std::string failOn;  // "", "high", "medium" or "low"
+    std::string reviews;  // review file whose decisions apply
     std::string format = "json";
     std::string baseline;
     bool onlyNew = false;
@@ -164,11 +167,31 @@ uint64_t loadInto(AuditWorkspace& workspace, const std::string& inputId, const s
     return bytes;
 }
 
+// The status each issue of the run has in the review file (decided while its facts are unchanged).
+std::vector<ReviewedIssue> reviewIssues(const std::string& path, const AuditParts& parts) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) throw UserFailure{"reviews " + path + ": No such file or directory"};
+    try {
+        const review::DecisionStore store(path);
+        const review::DecisionIndex index(store.decisions());
+        std::vector<ReviewedIssue> out;
+        out.reserve(parts.issues.size());
+        for (const IssuePart& issue : parts.issues) {
+            const audit::IssueFacts f = audit::issueFacts(parts, issue);
+            const review::IssueKey key{std::string(f.vendor), std::string(f.kind), std::string(f.subject)};
+            out.push_back({f.kind, f.subject, index.apply(key, review::fingerprintOf({f.facts[0], f.facts[1]}))});
+        }
+        return out;
+    } catch (const review::StoreError& e) {
+        throw UserFailure{e.what()};
+    }
+}
+
 int commandAudit(const AuditOptions& options, std::ostream& out, std::ostream& err) {
     if (options.sample == !options.vendors.empty())
         throw UsageError{options.sample ? "give VENDORS or --sample, not both" : "audit needs VENDORS or --sample", "audit"};
     checkPaths("audit", {{"--json", options.jsonOut}, {"--csv", options.csvOut}, {"--report", options.reportOut}},
-               {options.vendors, options.staff, options.baseline});
+               {options.vendors, options.staff, options.baseline, options.reviews});
     const intake::ReadOptions vendorOptions = toReadOptions(options.vendorInput, "audit");
     const bool ndjson = options.format == "ndjson";
     if (ndjson && options.jsonOut.empty()) throw UsageError{"--format ndjson needs --json OUT", "audit"};
@@ -224,13 +247,15 @@ int commandAudit(const AuditOptions& options, std::ostream& out, std::ostream& e
     }
     if (workspace.error()) throw UserFailure{*workspace.error()};
     const AuditResult& result = *workspace.result();
+    const std::vector<ReviewedIssue> reviewed = options.reviews.empty() ? std::vector<ReviewedIssue>{}
+                                                                        : reviewIssues(options.reviews, result.parts);
     if (!options.jsonOut.empty()) {
         OutputWriter writer(options.jsonOut, out);
         const auto sink = [&](std::string_view text) { writer.write(text); };
         if (ndjson) {
             writeAuditNdjson(workspace.tables(), workspace.columnChoices(), result, ndjsonOptions, sink);
         } else {
-            writeAuditJson(workspace.columnChoices(), result, sink);
+            writeAuditJson(workspace.columnChoices(), result, sink, options.reviews.empty() ? nullptr : &reviewed);
         }
         writer.commit();
     }
@@ -247,8 +272,17 @@ int commandAudit(const AuditOptions& options, std::ostream& out, std::ostream& e
     }
     if (!options.failOn.empty() && !result.tables.empty()) {
         const auto& severities = result.tables.front().rowSeverities;
-        const auto remaining = std::count_if(severities.begin(), severities.end(),
-                                             [&](const auto& s) { return atOrAbove(s, options.failOn); });
+        // A row whose every issue is marked "not an issue" in the review file no longer counts.
+        std::vector<bool> dismissed(result.parts.vendorCount, false);
+        if (!options.reviews.empty()) {
+            std::vector<bool> open(result.parts.vendorCount, false);
+            for (size_t i = 0; i < reviewed.size(); ++i)
+                if (reviewed[i].applied.status != review::Status::notAnIssue) open[result.parts.issues[i].row] = true;
+            for (const RowPart& row : result.parts.rows) dismissed[row.row] = !open[row.row];
+        }
+        size_t remaining = 0;
+        for (size_t r = 0; r < severities.size() && r < result.parts.rows.size(); ++r)
+            remaining += atOrAbove(severities[r], options.failOn) && !dismissed[result.parts.rows[r].row];
         if (remaining > 0) {
             err << "corvanel: " << remaining << (remaining == 1 ? " vendor" : " vendors") << " flagged at or above "
                 << options.failOn << "\n" << std::flush;
@@ -357,6 +391,10 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     audit->add_option("--report", options.reportOut, "Write the printable HTML report to OUT")->option_text("OUT");
     audit->add_flag("--quiet", options.quiet, "Print nothing on standard error but errors (no mapping, no progress)");
     audit->add_flag("--no-progress", options.noProgress, "Do not show the progress line");
+    audit->add_option("--reviews", options.reviews,
+                      "Apply the decisions of this review file: the JSON gains each issue's review status, and "
+                      "--fail-on leaves out vendors whose issues are all marked not an issue")
+        ->option_text("FILE");
     audit->add_option("--fail-on", options.failOn, "Exit with 3 when vendors flagged at or above this severity remain")
         ->option_text("high|medium|low")
         ->check(CLI::IsMember({"high", "medium", "low"}));

@@ -39,6 +39,10 @@ public:
         member();
         out_ += "null";
     }
+    void boolean(bool b) {
+        member();
+        out_ += b ? "true" : "false";
+    }
     template <class T>
     void optionalString(const std::optional<T>& s) {
         if (s) {
@@ -131,7 +135,8 @@ void writeTableJson(const intake::DataTable& table, const JsonSink& sink) {
     j.finish();
 }
 
-void writeAuditJson(const ColumnChoices& choices, const AuditResult& result, const JsonSink& sink) {
+void writeAuditJson(const ColumnChoices& choices, const AuditResult& result, const JsonSink& sink,
+                    const std::vector<ReviewedIssue>* reviews) {
     PrettyJson j(sink);
     j.beginObject();
     j.key("columnChoices");
@@ -199,6 +204,39 @@ void writeAuditJson(const ColumnChoices& choices, const AuditResult& result, con
     }
     j.endArray();
     j.endObject();
+    if (reviews) {
+        // One entry per row of the issue table, in its order: each issue's status in the review file.
+        j.key("reviews");
+        j.beginArray();
+        const AuditParts& parts = result.parts;
+        // A row's issues are contiguous in parts.issues: find where each row's run starts.
+        std::vector<uint32_t> firstIssue(parts.vendorCount, UINT32_MAX);
+        for (size_t i = parts.issues.size(); i-- > 0;) firstIssue[parts.issues[i].row] = static_cast<uint32_t>(i);
+        for (const RowPart& row : parts.rows) {
+            size_t next = firstIssue[row.row];
+            j.beginObject();
+            j.key("vendor");
+            j.string(parts.vendorKeys[row.row]);
+            j.key("issues");
+            j.beginArray();
+            for (; next < parts.issues.size() && parts.issues[next].row == row.row; ++next) {
+                const ReviewedIssue& r = (*reviews)[next];
+                j.beginObject();
+                j.key("kind");
+                j.string(r.kind);
+                j.key("subject");
+                j.string(r.subject);
+                j.key("status");
+                j.string(review::statusName(r.applied.status));
+                j.key("changedSinceReview");
+                j.boolean(r.applied.changedSinceReview);
+                j.endObject();
+            }
+            j.endArray();
+            j.endObject();
+        }
+        j.endArray();
+    }
     j.endObject();
     j.finish();
 }

@@ -5,6 +5,7 @@
 #pragma once
 #include "intake/data_table.hpp"
 #include "records/tool_descriptor.hpp"
+#include "review/decision_index.hpp"
 
 #include <functional>
 #include <string>
@@ -15,7 +16,16 @@ namespace corvanel::cli {
 using JsonSink = std::function<void(std::string_view)>;
 
 void writeTableJson(const intake::DataTable& table, const JsonSink& sink);
-void writeAuditJson(const ColumnChoices& choices, const AuditResult& result, const JsonSink& sink);
+// An issue of the result (in AuditParts::issues order) with the status a review file gives it.
+struct ReviewedIssue {
+    std::string_view kind, subject;
+    review::Applied applied;
+};
+
+// With `reviews`, the text gains a last member "reviews": per issue-table row its vendor key and each
+// issue's kind, subject, status and whether its facts changed since the decision.
+void writeAuditJson(const ColumnChoices& choices, const AuditResult& result, const JsonSink& sink,
+                    const std::vector<ReviewedIssue>* reviews = nullptr);
 
 // The whole text at once.
 std::string tableJsonText(const intake::DataTable& table);

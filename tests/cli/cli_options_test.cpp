@@ -1,7 +1,10 @@
 // The command line as a nightly job meets it: a mapping that cannot silently point at nothing,
 // one-line errors with a way out, outputs that cannot overwrite the inputs, completion scripts.
 #include "cli/cli_run.hpp"
+#include "audit/texts.hpp"
+#include "review/decision_index.hpp"
 #include "review/decision_store.hpp"
+#include "workspace/workspace_api.hpp"
 #include "temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -232,6 +235,52 @@ TEST(CliReviews, ExportsEveryChangeMarkingTheOneInForce) {
     EXPECT_EQ(missing.code, 1);
     EXPECT_EQ(lastLine(missing.err), "corvanel: reviews " + dir.path("typo.sqlite") + ": No such file or directory");
     EXPECT_FALSE(std::filesystem::exists(dir.path("typo.sqlite")));
+}
+
+// Decisions apply to the issues whose facts they were made on; a vendor whose issues are all
+// dismissed no longer fails a scheduled check.
+TEST(CliReviews, AuditAppliesTheDecisionsOfAReviewFile) {
+    AuditWorkspace workspace(toolDescriptor(), std::make_shared<SyncJobRunner>());
+    workspace.loadSample();
+    workspace.run();
+    const AuditParts& parts = workspace.result()->parts;
+    ASSERT_GE(parts.rows.size(), 2u);
+    TempDir dir;
+    const std::string path = dir.path("reviews.sqlite");
+    const uint32_t first = parts.rows[0].row, second = parts.rows[1].row;
+    {
+        review::DecisionStore store(path);
+        std::vector<review::Decision> decisions;
+        for (const IssuePart& issue : parts.issues) {
+            const audit::IssueFacts f = audit::issueFacts(parts, issue);
+            if (issue.row != first && issue.row != second) continue;
+            // The second vendor's decisions were made on other facts.
+            const uint64_t fp = issue.row == first ? review::fingerprintOf({f.facts[0], f.facts[1]}) : 1;
+            decisions.push_back({{std::string(f.vendor), std::string(f.kind), std::string(f.subject)}, fp,
+                                 review::Status::notAnIssue, "", "ana", 0});
+        }
+        store.record(decisions);
+    }
+    Outcome o = run({"audit", "--sample", "--quiet", "--reviews", path, "--json", "-"});
+    ASSERT_EQ(o.code, 0) << o.err;
+    const auto reviews = nlohmann::json::parse(o.out)["reviews"];
+    ASSERT_EQ(reviews.size(), parts.rows.size());
+    for (const auto& issue : reviews[0]["issues"]) {
+        EXPECT_EQ(issue["status"], "not an issue");
+        EXPECT_EQ(issue["changedSinceReview"], false);
+    }
+    for (const auto& issue : reviews[1]["issues"]) {
+        EXPECT_EQ(issue["status"], "open");
+        EXPECT_EQ(issue["changedSinceReview"], true);
+    }
+    EXPECT_EQ(reviews[2]["issues"][0]["changedSinceReview"], false);
+    // Without the option the JSON is the reference output.
+    EXPECT_EQ(run({"audit", "--sample", "--quiet", "--json", "-"}).out, testing::readFile(std::string(CORVANEL_FIXTURES) + "/sample-audit.json"));
+
+    Outcome failOn = run({"audit", "--sample", "--quiet", "--reviews", path, "--fail-on", "low"});
+    EXPECT_EQ(failOn.code, 3);
+    EXPECT_EQ(lastLine(failOn.err), "corvanel: " + std::to_string(parts.rows.size() - 1) + " vendors flagged at or above low");
+    EXPECT_EQ(run({"audit", "--sample", "--reviews", dir.path("typo.sqlite")}).code, 1);
 }
 
 } // namespace
