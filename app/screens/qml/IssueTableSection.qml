@@ -111,6 +111,32 @@ Column {
                         }
                     }
                 }
+                Rectangle {
+                    objectName: "noMatchingRows"
+                    visible: Results.rows.count === 0 && Results.columnTitles.length > 0
+                    width: rowsColumn.width
+                    height: 52
+                    color: "transparent"
+                    Rectangle {
+                        width: parent.width
+                        height: 1
+                        color: Theme.alpha(Theme.outlineVariant, 0.6)
+                    }
+                    Typo {
+                        objectName: "noMatchingRowsText"
+                        // Over the part in view of a table wider than the pane, in either direction.
+                        x: table.contentX
+                        width: table.width
+                        height: parent.height
+                        leftPadding: 12
+                        rightPadding: 12
+                        verticalAlignment: Text.AlignVCenter
+                        role: "bodyMedium"
+                        color: Theme.onSurfaceVariant
+                        elide: Text.ElideRight
+                        text: qsTr("No matching rows")
+                    }
+                }
                 Repeater {
                     objectName: "tableRows"
                     model: Results.rows

@@ -15,6 +15,9 @@ Flow {
             required property string value
             required property string tone
             objectName: "metric"
+            // One item for assistive technology, "Vendors: 6", instead of a label with no value.
+            Accessible.role: Accessible.StaticText
+            Accessible.name: label + ": " + value
             width: grid.cardWidth
             padding: 14
             Column {
@@ -27,6 +30,7 @@ Flow {
                     text: label
                     maximumLineCount: 2
                     elide: Text.ElideRight
+                    Accessible.ignored: true
                 }
                 Text {
                     width: parent.width
@@ -39,6 +43,7 @@ Flow {
                     minimumPixelSize: 10
                     verticalAlignment: Text.AlignVCenter
                     color: Theme.toneColor(tone)
+                    Accessible.ignored: true
                 }
             }
         }
