@@ -310,8 +310,9 @@ TEST_F(ResultsScreenTest, OutputButtonsSaveTheOutputsLibraryTexts) {
     EXPECT_EQ(kept.readAll(), QByteArray("kept"));
 }
 
-// What a screen reader hears: each metric as one item with its value, a drop-down's label with the
-// chosen column, the progress in per cent, the checked language; the "press" action runs a button.
+// What a screen reader hears: each metric as one item with its value, each finding as one item, the
+// header's texts, a drop-down's label with the chosen column, the progress in per cent, the checked
+// language; the "press" action runs a button.
 TEST_F(ResultsScreenTest, AssistiveTechnologyReadsValuesAndPressesButtons) {
     start();
     click("action-sample");
@@ -339,6 +340,15 @@ TEST_F(ResultsScreenTest, AssistiveTechnologyReadsValuesAndPressesButtons) {
         EXPECT_EQ(iface->childCount(), 0) << accessibleName(card).toStdString();  // no bare label beside it
     }
     EXPECT_EQ(metrics, QStringList({"Vendors: 6", "With issues: 4", "High risk: 4", "Clean: 33%"}));
+    QQuickItem* finding = item("finding");
+    QAccessibleInterface* card = QAccessible::queryAccessibleInterface(finding);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->text(QAccessible::Name), finding->property("title").toString());
+    EXPECT_EQ(card->text(QAccessible::Description), finding->property("detail").toString());
+    EXPECT_FALSE(finding->property("detail").toString().isEmpty());
+    EXPECT_EQ(card->childCount(), 0);
+    EXPECT_EQ(accessibleName(item("headerTitle")), "Corvanel");
+    EXPECT_EQ(accessibleName(item("headerMaker")), "by kelmora");
 
     click("languageButton");
     for (const char* code : {"en", "de"}) {

@@ -191,8 +191,9 @@ def main():
     desk.press("Sample")
     desk.press("Audit vendors")
     wait_for("the results", lambda: desk.has("Findings") and desk.has("Printable report"))
-    # A screen reader hears each metric with its value and each column drop-down with its choice.
-    for name in ("Vendors: 6", "With issues: 4", "High risk: 4", "Clean: 33%", "Phone: phone"):
+    # A screen reader hears each metric with its value, each column drop-down with its choice and the
+    # header's maker line.
+    for name in ("Vendors: 6", "With issues: 4", "High risk: 4", "Clean: 33%", "Phone: phone", "by kelmora"):
         if not desk.has(name):
             fail('the accessibility tree has no "%s"' % name)
     desk.screenshot("2-results-wide")
