@@ -303,6 +303,38 @@ TEST_F(HomeTest, ReturnAndKeypadEnterActivateTheFocusedControl) {
     }
 }
 
+// Tab walks the controls in reading order, header first, and comes round again; in Arabic the same
+// walk runs from the right edge to the left.
+TEST_F(HomeTest, TabFollowsTheReadingOrderInBothDirections) {
+    const QStringList expected = {"languageButton", "action-sample", "action-startOver", "chooseButton",
+                                  "chooseButton", "dropDown-name", "dropDown-id", "dropDown-tax",
+                                  "dropDown-bank", "dropDown-address", "dropDown-phone", "dropDown-email",
+                                  "runButton", "reportButton", "csvButton", "chip-high", "chip-medium",
+                                  "searchBox", "languageButton"};
+    for (const char* language : {"en-US", "ar-EG"}) {
+        SCOPED_TRACE(language);
+        start(1280, 720, {QString::fromLatin1(language)});
+        click("action-sample");
+        click("runButton");
+        ASSERT_TRUE(results().hasResult());
+        item("languageButton")->forceActiveFocus(Qt::TabFocusReason);
+        QStringList walked;
+        std::vector<qreal> headerX;
+        for (int i = 0; i < expected.size(); ++i) {
+            QQuickItem* focused = view->activeFocusItem();
+            ASSERT_NE(focused, nullptr);
+            walked << focused->objectName();
+            if (i < 3) headerX.push_back(focused->mapToScene(QPointF(focused->width() / 2, 0)).x());
+            QTest::keyClick(view.get(), Qt::Key_Tab);
+        }
+        EXPECT_EQ(walked, expected);
+        const bool rightToLeft = QString(language) == "ar-EG";
+        EXPECT_EQ(headerX[0] < headerX[1] && headerX[1] < headerX[2], !rightToLeft);
+        EXPECT_EQ(headerX[0] > headerX[1] && headerX[1] > headerX[2], rightToLeft);
+        view.reset();
+    }
+}
+
 TEST_F(HomeTest, EveryControlHasAnAccessibleName) {
     start();
     click("action-sample");
