@@ -11,6 +11,8 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <functional>
+
 namespace corvanel::desk_test {
 namespace {
 
@@ -311,8 +313,8 @@ TEST_F(ResultsScreenTest, OutputButtonsSaveTheOutputsLibraryTexts) {
 }
 
 // What a screen reader hears: each metric as one item with its value, each finding as one item, the
-// header's texts, a drop-down's label with the chosen column, the progress in per cent, the checked
-// language; the "press" action runs a button.
+// header's texts, the table's headings and cells, a drop-down's label with the chosen column, the
+// progress in per cent, the checked language; the "press" action runs a button.
 TEST_F(ResultsScreenTest, AssistiveTechnologyReadsValuesAndPressesButtons) {
     start();
     click("action-sample");
@@ -348,6 +350,23 @@ TEST_F(ResultsScreenTest, AssistiveTechnologyReadsValuesAndPressesButtons) {
     EXPECT_FALSE(finding->property("detail").toString().isEmpty());
     EXPECT_EQ(card->childCount(), 0);
     EXPECT_EQ(accessibleName(item("headerTitle")), "Corvanel");
+    QStringList headings;
+    for (QQuickItem* heading : items("columnHeading")) {
+        headings << accessibleName(heading);
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(heading)->role(), QAccessible::ColumnHeader);
+    }
+    EXPECT_EQ(headings, results().columnTitles());
+    QQuickItem* firstRow = items("tableRow").front();
+    QAccessibleInterface* rowFace = QAccessible::queryAccessibleInterface(firstRow);
+    EXPECT_EQ(rowFace->role(), QAccessible::Row);
+    QStringList cells;
+    std::function<void(QQuickItem*)> collect = [&](QQuickItem* i) {  // visual children, in order
+        if (i->objectName() == "tableCell") cells << accessibleName(i);
+        for (QQuickItem* c : i->childItems()) collect(c);
+    };
+    collect(firstRow);
+    EXPECT_EQ(cells, firstRow->property("cells").toStringList());
+    EXPECT_FALSE(cells.value(0).isEmpty());
     EXPECT_EQ(accessibleName(item("headerMaker")), "by kelmora");
 
     click("languageButton");
