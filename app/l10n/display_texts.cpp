@@ -60,6 +60,7 @@ constexpr DisplayText kTexts[] = {
      "detail of the last duplicate finding when there are too many to list; {n} is a count such as 9,980"},
     {"Vendors with issues", "issue table title"},
     {kSearchRows, "search box hint above the issue table"},
+    {"No matching rows", "issue table line when the search matches no row"},
     {"Vendor", "issue table column"},
     {"Issues", "issue table column: number of issues"},
     {"Details", "issue table column: the issues"},

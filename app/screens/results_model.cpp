@@ -142,7 +142,19 @@ void ResultsModel::rebuildRows() {
                                                                            : std::optional<Severity>();
             rows.push_back({std::move(row), severity ? severityKey(*severity) : QString()});
         }
-        columnWidths_ = screens::columnWidths(columnTitles_, rows);
+        if (rows.empty() && !table->rows.empty()) {
+            // No row matches: the columns keep the widths of the unfiltered table, so the headings do not
+            // collapse under the "No matching rows" line and spring back as the search is edited.
+            std::vector<IssueRow> unfiltered;
+            for (size_t r = 0; r < table->rows.size() && r < kMaxRowsShown; ++r) {
+                QStringList row;
+                for (const auto& cell : table->rows[r]) row << qstr(cell);
+                unfiltered.push_back({std::move(row), QString()});
+            }
+            columnWidths_ = screens::columnWidths(columnTitles_, unfiltered);
+        } else {
+            columnWidths_ = screens::columnWidths(columnTitles_, rows);
+        }
         if (visible.size() > kMaxRowsShown)
             rowsNote_ = QStringLiteral("Showing %1 of %2 rows. Export the CSV for all of them.")
                             .arg(kMaxRowsShown)

@@ -254,6 +254,87 @@ TEST_F(HomeTest, ClosingTheWindowMidAuditEndsCleanly) {
     QCoreApplication::processEvents();  // reports still queued for the gone workspace
 }
 
+// Return and keypad Enter do what Space does on every kind of control: buttons, chips, drop-downs
+// (open, then take the highlighted entry) and menu entries.
+TEST_F(HomeTest, ReturnAndKeypadEnterActivateTheFocusedControl) {
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* name;
+        const char* language;
+    };
+    for (Case c : {Case{Qt::Key_Return, Qt::NoModifier, "Return", "de"},
+                   Case{Qt::Key_Enter, Qt::KeypadModifier, "keypad Enter", "fr"}}) {
+        SCOPED_TRACE(c.name);
+        start();
+        auto press = [&](QQuickItem* target) {
+            ASSERT_NE(target, nullptr);
+            target->forceActiveFocus(Qt::TabFocusReason);
+            ASSERT_TRUE(target->hasActiveFocus());
+            QTest::keyClick(view.get(), c.key, c.modifiers);
+        };
+        press(item("action-sample"));
+        ASSERT_TRUE(item("inputCard-vendors")->property("loaded").toBool());
+        press(item("runButton"));
+        ASSERT_TRUE(results().hasResult());
+        press(item("chip-high"));
+        EXPECT_TRUE(item("chip-high")->property("checked").toBool());
+
+        QQuickItem* phone = item("dropDown-phone");
+        const int chosen = phone->property("currentIndex").toInt();
+        ASSERT_GT(chosen, 0);
+        auto* popup = phone->property("popup").value<QObject*>();
+        press(phone);
+        EXPECT_TRUE(popup->property("visible").toBool());
+        EXPECT_EQ(phone->property("currentIndex").toInt(), chosen);  // the opening key chose nothing
+        QTest::keyClick(view.get(), Qt::Key_Up);
+        QTest::keyClick(view.get(), c.key, c.modifiers);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !popup->property("visible").toBool(); }));
+        EXPECT_EQ(item("dropDown-phone")->property("currentIndex").toInt(), chosen - 1);
+        EXPECT_FALSE(results().hasResult());  // a changed column clears the results
+
+        auto* menu = root()->findChild<QObject*>("languageMenu");
+        press(item("languageButton"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return menu->property("opened").toBool(); }));
+        press(item(QStringLiteral("language-%1").arg(c.language)));
+        EXPECT_EQ(context->localization()->code(), c.language);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !menu->property("visible").toBool(); }));
+        view.reset();
+    }
+}
+
+// Tab walks the controls in reading order, header first, and comes round again; in Arabic the same
+// walk runs from the right edge to the left.
+TEST_F(HomeTest, TabFollowsTheReadingOrderInBothDirections) {
+    const QStringList expected = {"languageButton", "action-sample", "action-startOver", "chooseButton",
+                                  "chooseButton", "dropDown-name", "dropDown-id", "dropDown-tax",
+                                  "dropDown-bank", "dropDown-address", "dropDown-phone", "dropDown-email",
+                                  "runButton", "reportButton", "csvButton", "chip-high", "chip-medium",
+                                  "searchBox", "languageButton"};
+    for (const char* language : {"en-US", "ar-EG"}) {
+        SCOPED_TRACE(language);
+        start(1280, 720, {QString::fromLatin1(language)});
+        click("action-sample");
+        click("runButton");
+        ASSERT_TRUE(results().hasResult());
+        item("languageButton")->forceActiveFocus(Qt::TabFocusReason);
+        QStringList walked;
+        std::vector<qreal> headerX;
+        for (int i = 0; i < expected.size(); ++i) {
+            QQuickItem* focused = view->activeFocusItem();
+            ASSERT_NE(focused, nullptr);
+            walked << focused->objectName();
+            if (i < 3) headerX.push_back(focused->mapToScene(QPointF(focused->width() / 2, 0)).x());
+            QTest::keyClick(view.get(), Qt::Key_Tab);
+        }
+        EXPECT_EQ(walked, expected);
+        const bool rightToLeft = QString(language) == "ar-EG";
+        EXPECT_EQ(headerX[0] < headerX[1] && headerX[1] < headerX[2], !rightToLeft);
+        EXPECT_EQ(headerX[0] > headerX[1] && headerX[1] > headerX[2], rightToLeft);
+        view.reset();
+    }
+}
+
 TEST_F(HomeTest, EveryControlHasAnAccessibleName) {
     start();
     click("action-sample");

@@ -3,12 +3,15 @@
 #include "outputs/outputs.hpp"
 
 #include <QAbstractItemModelTester>
+#include <QAccessible>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QRegularExpression>
+
+#include <functional>
 
 namespace corvanel::desk_test {
 namespace {
@@ -307,6 +310,95 @@ TEST_F(ResultsScreenTest, OutputButtonsSaveTheOutputsLibraryTexts) {
     QFile kept(existing);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("kept"));
+}
+
+// What a screen reader hears: each metric as one item with its value, each finding as one item, the
+// header's texts, the table's headings and cells, a drop-down's label with the chosen column, the
+// progress in per cent, the checked language; the "press" action runs a button.
+TEST_F(ResultsScreenTest, AssistiveTechnologyReadsValuesAndPressesButtons) {
+    start();
+    click("action-sample");
+    EXPECT_EQ(accessibleName(item("dropDown-phone")), "Phone: phone");
+    EXPECT_EQ(accessibleName(item("dropDown-tax")), "Tax ID: tax_id");
+
+    runner->hold = true;
+    QAccessibleInterface* run = QAccessible::queryAccessibleInterface(item("runButton"));
+    ASSERT_TRUE(run && run->actionInterface());
+    run->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(home().busy());
+    QQuickItem* progress = item("progressBar");
+    progress->setProperty("indeterminate", false);  // as the first progress report does
+    progress->setProperty("value", 0.4);
+    EXPECT_EQ(accessibleName(progress), "40%");
+    progress->setProperty("label", "Comparing vendor names");
+    EXPECT_EQ(accessibleName(progress), "Comparing vendor names: 40%");
+    runner->finishAll();
+    ASSERT_TRUE(results().hasResult());
+
+    QStringList metrics;
+    for (QQuickItem* card : items("metric")) {
+        metrics << accessibleName(card);
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(card);
+        EXPECT_EQ(iface->childCount(), 0) << accessibleName(card).toStdString();  // no bare label beside it
+    }
+    EXPECT_EQ(metrics, QStringList({"Vendors: 6", "With issues: 4", "High risk: 4", "Clean: 33%"}));
+    QQuickItem* finding = item("finding");
+    QAccessibleInterface* card = QAccessible::queryAccessibleInterface(finding);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->text(QAccessible::Name), finding->property("title").toString());
+    EXPECT_EQ(card->text(QAccessible::Description), finding->property("detail").toString());
+    EXPECT_FALSE(finding->property("detail").toString().isEmpty());
+    EXPECT_EQ(card->childCount(), 0);
+    EXPECT_EQ(accessibleName(item("headerTitle")), "Corvanel");
+    QStringList headings;
+    for (QQuickItem* heading : items("columnHeading")) {
+        headings << accessibleName(heading);
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(heading)->role(), QAccessible::ColumnHeader);
+    }
+    EXPECT_EQ(headings, results().columnTitles());
+    QQuickItem* firstRow = items("tableRow").front();
+    QAccessibleInterface* rowFace = QAccessible::queryAccessibleInterface(firstRow);
+    EXPECT_EQ(rowFace->role(), QAccessible::Row);
+    QStringList cells;
+    std::function<void(QQuickItem*)> collect = [&](QQuickItem* i) {  // visual children, in order
+        if (i->objectName() == "tableCell") cells << accessibleName(i);
+        for (QQuickItem* c : i->childItems()) collect(c);
+    };
+    collect(firstRow);
+    EXPECT_EQ(cells, firstRow->property("cells").toStringList());
+    EXPECT_FALSE(cells.value(0).isEmpty());
+    EXPECT_EQ(accessibleName(item("headerMaker")), "by kelmora");
+
+    click("languageButton");
+    for (const char* code : {"en", "de"}) {
+        QAccessibleInterface* entry = QAccessible::queryAccessibleInterface(item(QStringLiteral("language-") + code));
+        ASSERT_NE(entry, nullptr) << code;
+        EXPECT_TRUE(entry->state().checkable) << code;
+        EXPECT_EQ(bool(entry->state().checked), QString(code) == "en") << code;
+    }
+}
+
+// A search that matches nothing says so in the table and leaves the columns as they were.
+TEST_F(ResultsScreenTest, SearchWithNoMatchSaysSoAndKeepsTheColumns) {
+    start();
+    click("action-sample");
+    click("runButton");
+    const QVariantList widths = results().columnWidths();
+    const qreal tableWidth = item("issueTable")->width();
+    EXPECT_FALSE(shown("noMatchingRows"));
+    click("searchBox");
+    for (QChar ch : QStringLiteral("zzzq")) QTest::keyClick(view.get(), ch.toLatin1());
+    EXPECT_EQ(results().rows()->count(), 0);
+    ASSERT_TRUE(shown("noMatchingRows"));
+    EXPECT_EQ(textOf(item("noMatchingRowsText")), "No matching rows");
+    EXPECT_EQ(results().columnWidths(), widths);
+    EXPECT_EQ(item("issueTable")->width(), tableWidth);
+    QTest::keyClick(view.get(), Qt::Key_Backspace);
+    QTest::keyClick(view.get(), Qt::Key_Backspace);
+    QTest::keyClick(view.get(), Qt::Key_Backspace);
+    QTest::keyClick(view.get(), Qt::Key_Backspace);
+    EXPECT_FALSE(shown("noMatchingRows"));
+    EXPECT_EQ(results().rows()->count(), 4);
 }
 
 TEST_F(ResultsScreenTest, LanguageSwitchKeepsResultsAndArabicMirrorsTheLayout) {

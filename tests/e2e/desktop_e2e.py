@@ -191,6 +191,17 @@ def main():
     desk.press("Sample")
     desk.press("Audit vendors")
     wait_for("the results", lambda: desk.has("Findings") and desk.has("Printable report"))
+    # A screen reader hears each metric with its value, each column drop-down with its choice and the
+    # header's maker line.
+    for name in ("Vendors: 6", "With issues: 4", "High risk: 4", "Clean: 33%", "Phone: phone", "by kelmora"):
+        if not desk.has(name):
+            fail('the accessibility tree has no "%s"' % name)
+    # The table sits below the fold: its heading and cells are in the tree, though not on screen.
+    for role, name in ((pyatspi.ROLE_TABLE_COLUMN_HEADER, "Details"),
+                       (pyatspi.ROLE_TABLE_CELL, "V-001 Brightline Trading Inc")):
+        if pyatspi.findDescendant(desk.app, lambda a: a is not None and a.getRole() == role
+                                  and a.name == name) is None:
+            fail('the accessibility tree has no %s "%s"' % (role, name))
     desk.screenshot("2-results-wide")
     desk.resize(900)
     desk.screenshot("3-form-narrow")

@@ -76,6 +76,7 @@ Flickable {
                 width: parent.width
                 indeterminate: !Home.progressKnown
                 value: Home.progressValue
+                label: Home.progressPhase
             }
             Typo {
                 visible: Home.progressKnown && text !== ""

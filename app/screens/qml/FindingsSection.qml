@@ -37,10 +37,15 @@ Column {
         objectName: "findingList"
         model: Results.findings
         delegate: Card {
+            id: card
             required property string severity
             required property string title
             required property string detail
             objectName: "finding"
+            // One item for assistive technology: the title, then the detail.
+            Accessible.role: Accessible.StaticText
+            Accessible.name: card.title
+            Accessible.description: card.detail
             width: section.width
             padding: 14
             Item {
@@ -53,7 +58,7 @@ Column {
                     radius: 5
                     y: 5
                     anchors.left: parent.left
-                    color: Theme.severityColor(severity)
+                    color: Theme.severityColor(card.severity)
                 }
                 Column {
                     id: texts
@@ -64,13 +69,15 @@ Column {
                     Typo {
                         width: parent.width
                         font.weight: Font.DemiBold
-                        text: title
+                        text: card.title
+                        Accessible.ignored: true
                     }
                     Typo {
                         width: parent.width
                         role: "bodySmall"
                         color: Theme.onSurfaceVariant
-                        text: detail
+                        text: card.detail
+                        Accessible.ignored: true
                     }
                 }
             }

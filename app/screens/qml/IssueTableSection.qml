@@ -88,6 +88,9 @@ Column {
                     width: parent.width
                     height: 36
                     color: Theme.surfaceContainerLow
+                    // Plain Texts are not in Qt 6.4's accessibility tree: headings and cells say what
+                    // they are, so a screen reader reads the table row by row.
+                    Accessible.role: Accessible.Row
                     Row {
                         anchors.fill: parent
                         Repeater {
@@ -95,6 +98,9 @@ Column {
                             delegate: Text {
                                 required property int index
                                 required property string modelData
+                                objectName: "columnHeading"
+                                Accessible.role: Accessible.ColumnHeader
+                                Accessible.name: modelData
                                 width: section.widths[index] || 120
                                 height: 36
                                 leftPadding: 12
@@ -111,6 +117,32 @@ Column {
                         }
                     }
                 }
+                Rectangle {
+                    objectName: "noMatchingRows"
+                    visible: Results.rows.count === 0 && Results.columnTitles.length > 0
+                    width: rowsColumn.width
+                    height: 52
+                    color: "transparent"
+                    Rectangle {
+                        width: parent.width
+                        height: 1
+                        color: Theme.alpha(Theme.outlineVariant, 0.6)
+                    }
+                    Typo {
+                        objectName: "noMatchingRowsText"
+                        // Over the part in view of a table wider than the pane, in either direction.
+                        x: table.contentX
+                        width: table.width
+                        height: parent.height
+                        leftPadding: 12
+                        rightPadding: 12
+                        verticalAlignment: Text.AlignVCenter
+                        role: "bodyMedium"
+                        color: Theme.onSurfaceVariant
+                        elide: Text.ElideRight
+                        text: qsTr("No matching rows")
+                    }
+                }
                 Repeater {
                     objectName: "tableRows"
                     model: Results.rows
@@ -119,6 +151,7 @@ Column {
                         required property var cells
                         required property string severity
                         objectName: "tableRow"
+                        Accessible.role: Accessible.Row
                         width: rowsColumn.width
                         height: Math.min(52, Math.max(32, cellsRow.height + 12))
                         color: severity !== "" ? Theme.alpha(Theme.severityColor(severity), 0.08) : "transparent"
@@ -135,6 +168,9 @@ Column {
                                 delegate: Text {
                                     required property int index
                                     required property string modelData
+                                    objectName: "tableCell"
+                                    Accessible.role: Accessible.Cell
+                                    Accessible.name: modelData
                                     width: section.widths[index] || 120
                                     leftPadding: 12
                                     rightPadding: 12

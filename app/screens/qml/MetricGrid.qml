@@ -11,10 +11,14 @@ Flow {
     Repeater {
         model: Results.metrics
         delegate: Card {
+            id: card
             required property string label
             required property string value
             required property string tone
             objectName: "metric"
+            // One item for assistive technology, "Vendors: 6", instead of a label with no value.
+            Accessible.role: Accessible.StaticText
+            Accessible.name: card.label + ": " + card.value
             width: grid.cardWidth
             padding: 14
             Column {
@@ -24,21 +28,23 @@ Flow {
                     width: parent.width
                     role: "labelMedium"
                     color: Theme.onSurfaceVariant
-                    text: label
+                    text: card.label
                     maximumLineCount: 2
                     elide: Text.ElideRight
+                    Accessible.ignored: true
                 }
                 Text {
                     width: parent.width
                     height: 36
-                    text: value
+                    text: card.value
                     font.family: Theme.fontFamily
                     font.pixelSize: 30
                     font.weight: Font.Bold
                     fontSizeMode: Text.HorizontalFit
                     minimumPixelSize: 10
                     verticalAlignment: Text.AlignVCenter
-                    color: Theme.toneColor(tone)
+                    color: Theme.toneColor(card.tone)
+                    Accessible.ignored: true
                 }
             }
         }

@@ -48,6 +48,9 @@ Rectangle {
             objectName: "headerTitle"
             width: parent.width
             text: header.title
+            // A plain Text is not in the accessibility tree of Qt 6.4 unless it says what it is.
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             elide: Text.ElideRight
             horizontalAlignment: Text.AlignLeft  // mirrored to the right in RTL
             font.family: Theme.fontFamily
@@ -56,8 +59,11 @@ Rectangle {
             color: Theme.onSurface
         }
         Text {
+            objectName: "headerMaker"
             width: parent.width
             text: "by kelmora"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             elide: Text.ElideRight
             horizontalAlignment: Text.AlignLeft  // mirrored to the right in RTL
             font.family: Theme.fontFamily

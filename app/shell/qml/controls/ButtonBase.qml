@@ -31,6 +31,15 @@ T.Button {
     font.pixelSize: 14
     font.weight: labelWeight
     Accessible.name: text
+    // Qt 6.4's Quick buttons take Space only and ignore the assistive "press" action; Return, keypad
+    // Enter and that action activate as a click does.
+    Keys.onReturnPressed: function(event) { control.keyActivate(event) }
+    Keys.onEnterPressed: function(event) { control.keyActivate(event) }
+    Accessible.onPressAction: if (control.enabled) control.clicked()
+    function keyActivate(event) {
+        event.accepted = true
+        if (!event.isAutoRepeat) control.clicked()
+    }
 
     contentItem: Row {
         spacing: control.spacing

@@ -18,7 +18,16 @@ T.ComboBox {
     font.pixelSize: 14
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
-    Accessible.name: label
+    // Read out as "Phone: phone", the label and the chosen entry.
+    Accessible.name: label !== "" ? label + ": " + displayText : displayText
+    // Space opens the list and Return or keypad Enter confirm it; Return and Enter open it too. On
+    // release, as Space does: the press of the same key must not confirm the list it opened.
+    Keys.onReleased: function(event) {
+        if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter) && !popup.visible) {
+            event.accepted = true
+            if (!event.isAutoRepeat) popup.open()
+        }
+    }
 
     delegate: T.ItemDelegate {
         id: entry

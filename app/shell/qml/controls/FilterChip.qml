@@ -18,6 +18,14 @@ T.Button {
     Accessible.role: Accessible.CheckBox
     Accessible.checkable: true
     Accessible.checked: checked
+    // As on the other buttons: Return, keypad Enter and the assistive "press" action click.
+    Keys.onReturnPressed: function(event) { control.keyActivate(event) }
+    Keys.onEnterPressed: function(event) { control.keyActivate(event) }
+    Accessible.onPressAction: if (control.enabled) control.clicked()
+    function keyActivate(event) {
+        event.accepted = true
+        if (!event.isAutoRepeat) control.clicked()
+    }
 
     contentItem: Item {
         Row {

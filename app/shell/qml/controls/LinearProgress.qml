@@ -7,6 +7,10 @@ T.ProgressBar {
     id: control
     implicitWidth: 200
     implicitHeight: 4
+    // Qt 6.4 gives a progress bar no value interface for assistive technology: its name carries the
+    // per cent, after the phase in `label`.
+    property string label: ""
+    Accessible.name: indeterminate ? label : (label !== "" ? label + ": " : "") + Math.round(position * 100) + "%"
     background: Rectangle {
         radius: 2
         color: Theme.secondaryContainer

@@ -21,6 +21,15 @@ T.MenuItem {
     Accessible.name: text
     Accessible.checkable: markable
     Accessible.checked: marked
+    // A click triggers the entry and closes the menu; Return, keypad Enter and the assistive "press"
+    // action do the same.
+    Keys.onReturnPressed: function(event) { item.keyActivate(event) }
+    Keys.onEnterPressed: function(event) { item.keyActivate(event) }
+    Accessible.onPressAction: if (item.enabled) item.clicked()
+    function keyActivate(event) {
+        event.accepted = true
+        if (!event.isAutoRepeat) item.clicked()
+    }
     contentItem: Row {
         id: row
         spacing: 12
