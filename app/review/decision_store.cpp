@@ -4,7 +4,9 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <optional>
 
 namespace corvanel::review {
@@ -36,11 +38,6 @@ int64_t pragma(sql::Database& db, const char* name) {
     return s.step() ? s.integer(0) : 0;
 }
 
-bool hasTables(sql::Database& db) {
-    sql::Statement s(db.handle(), "SELECT count(*) FROM sqlite_master");
-    return s.step() && s.integer(0) > 0;
-}
-
 Decision decisionFrom(const sql::Statement& s) {
     Decision d;
     d.key = {std::string(s.text(0)), std::string(s.text(1)), std::string(s.text(2))};
@@ -66,38 +63,68 @@ DecisionStore::DecisionStore(const std::string& path) : impl_(std::make_unique<I
     std::error_code ec;
     const bool exists = fs::exists(path, ec);
     if (!exists && fs::path(path).has_parent_path()) fs::create_directories(fs::path(path).parent_path(), ec);
-    try {
-        impl_->db.emplace(path, !exists);
-        sql::Database& db = *impl_->db;
-        // Reading the header is where a damaged or foreign file shows (SQLITE_NOTADB).
-        const int64_t version = pragma(db, "user_version");
-        const int64_t application = pragma(db, "application_id");
-        if (version > kSchemaVersion)
-            throw StoreError(unusable(path, "was written by a newer version of Corvanel."));
-        if (application != kApplicationId && (application != 0 || version != 0 || hasTables(db)))
-            throw StoreError(unusable(path, "is not a Corvanel review file."));
-        // Readers never wait for a writer, and a killed writer leaves the last commit intact.
-        db.exec("PRAGMA journal_mode = WAL");
-        if (version < kSchemaVersion) {
-            sql::Transaction t(db);
-            // Another instance may have migrated the file meanwhile: read the version again under the lock.
-            for (int64_t v = pragma(db, "user_version"); v < kSchemaVersion; ++v) db.exec(kMigrations[v]);
-            db.exec("PRAGMA application_id = " + std::to_string(kApplicationId));
-            db.exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
-            t.commit();
+    // Two programs opening a new file at once race for its creation (changing the journal mode needs
+    // the file to itself and is not retried by SQLite's busy wait): such a race is retried.
+    for (int attempt = 0;; ++attempt) {
+        try {
+            open(exists);
+            return;
+        } catch (const sql::Error& e) {
+            impl_->db.reset();
+            const bool busy = e.code() == SQLITE_BUSY || e.code() == SQLITE_LOCKED;
+            if (busy && attempt < 100) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                continue;
+            }
+            if (e.code() == SQLITE_NOTADB || e.code() == SQLITE_CORRUPT)
+                throw StoreError(unusable(path, "is damaged or not a review file."));
+            throw StoreError(unusable(path, std::string("cannot be opened (") + e.what() + ")."));
+        } catch (const StoreError&) {
+            impl_->db.reset();
+            throw;
         }
-        db.exec("PRAGMA synchronous = FULL");
-        // Reading 200,000 decisions straight from the mapped file instead of through the page cache.
-        db.exec("PRAGMA mmap_size = 268435456");
-    } catch (const sql::Error& e) {
-        impl_->db.reset();
-        if (e.code() == SQLITE_NOTADB || e.code() == SQLITE_CORRUPT)
-            throw StoreError(unusable(path, "is damaged or not a review file."));
-        throw StoreError(unusable(path, std::string("cannot be opened (") + e.what() + ")."));
-    } catch (const StoreError&) {
-        impl_->db.reset();
-        throw;
     }
+}
+
+void DecisionStore::open(bool exists) {
+    const std::string& path = impl_->path;
+    impl_->db.emplace(path, !exists);
+    sql::Database& db = *impl_->db;
+    // Reading the header is where a damaged or foreign file shows (SQLITE_NOTADB). One statement, so
+    // the three values come from one snapshot even while another program is creating the file.
+    int64_t version = 0, application = 0, tables = 0;
+    {
+        sql::Statement header(db.handle(),
+                              "SELECT (SELECT user_version FROM pragma_user_version),"
+                              " (SELECT application_id FROM pragma_application_id),"
+                              " (SELECT count(*) FROM sqlite_master)");
+        if (header.step()) {
+            version = header.integer(0);
+            application = header.integer(1);
+            tables = header.integer(2);
+        }
+    }
+    if (version > kSchemaVersion) throw StoreError(unusable(path, "was written by a newer version of Corvanel."));
+    if (application != kApplicationId && (application != 0 || version != 0 || tables > 0))
+        throw StoreError(unusable(path, "is not a Corvanel review file."));
+    // Readers never wait for a writer, and a killed writer leaves the last commit intact. The mode is
+    // kept in the file: set once.
+    const bool wal = [&] {
+        sql::Statement mode(db.handle(), "PRAGMA journal_mode");
+        return mode.step() && mode.text(0) == "wal";
+    }();
+    if (!wal) db.exec("PRAGMA journal_mode = WAL");
+    if (version < kSchemaVersion) {
+        sql::Transaction t(db);
+        // Another instance may have migrated the file meanwhile: read the version again under the lock.
+        for (int64_t v = pragma(db, "user_version"); v < kSchemaVersion; ++v) db.exec(kMigrations[v]);
+        db.exec("PRAGMA application_id = " + std::to_string(kApplicationId));
+        db.exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
+        t.commit();
+    }
+    db.exec("PRAGMA synchronous = FULL");
+    // Reading 200,000 decisions straight from the mapped file instead of through the page cache.
+    db.exec("PRAGMA mmap_size = 268435456");
 }
 
 DecisionStore::~DecisionStore() = default;

@@ -41,6 +41,8 @@ public:
     static constexpr int kSchemaVersion = 1;
 
 private:
+    void open(bool exists);
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

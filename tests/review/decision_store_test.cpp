@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <csignal>
+#include <cstdio>
 #include <thread>
 
 #include <sys/wait.h>
@@ -107,7 +108,8 @@ pid_t decideInChild(const std::string& path, const std::string& prefix, int coun
     try {
         DecisionStore store(path);
         for (int i = 0; i < count; ++i) store.record({decision(prefix + std::to_string(i), Status::confirmed)});
-    } catch (...) {
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s: %s\n", prefix.c_str(), e.what());
         ::_exit(1);
     }
     ::_exit(0);
