@@ -22,6 +22,8 @@
 #include <cstdint>
 #include <iomanip>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <unordered_set>
 
 namespace corvanel::cli {
@@ -167,24 +169,28 @@ uint64_t loadInto(AuditWorkspace& workspace, const std::string& inputId, const s
     return bytes;
 }
 
-// The status each issue of the run has in the review file (decided while its facts are unchanged).
-std::vector<ReviewedIssue> reviewIssues(const std::string& path, const AuditParts& parts) {
+// Opens an existing review file: reading or exporting must never create an empty one where the
+// user mistyped a name.
+std::unique_ptr<review::DecisionStore> openReviewFile(const std::string& path) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) throw UserFailure{"reviews " + path + ": No such file or directory"};
     try {
-        const review::DecisionStore store(path);
-        const review::DecisionIndex index(store.decisions());
-        std::vector<ReviewedIssue> out;
-        out.reserve(parts.issues.size());
-        for (const IssuePart& issue : parts.issues) {
-            const audit::IssueFacts f = audit::issueFacts(parts, issue);
-            const review::IssueKey key{std::string(f.vendor), std::string(f.kind), std::string(f.subject)};
-            out.push_back({f.kind, f.subject, index.apply(key, review::fingerprintOf({f.facts[0], f.facts[1]}))});
-        }
-        return out;
+        return std::make_unique<review::DecisionStore>(path);
     } catch (const review::StoreError& e) {
         throw UserFailure{e.what()};
     }
+}
+
+// The status each issue of the run has in the review decisions (decided while its facts are unchanged).
+std::vector<ReviewedIssue> reviewIssues(const review::DecisionIndex& index, const AuditParts& parts) {
+    std::vector<ReviewedIssue> out;
+    out.reserve(parts.issues.size());
+    for (const IssuePart& issue : parts.issues) {
+        const audit::IssueFacts f = audit::issueFacts(parts, issue);
+        out.push_back({f.kind, f.subject,
+                       index.apply(f.vendor, f.kind, f.subject, review::fingerprintOf({f.facts[0], f.facts[1]}))});
+    }
+    return out;
 }
 
 int commandAudit(const AuditOptions& options, std::ostream& out, std::ostream& err) {
@@ -209,6 +215,16 @@ int commandAudit(const AuditOptions& options, std::ostream& out, std::ostream& e
         }
     }
     NdjsonOptions ndjsonOptions{CORVANEL_VERSION, {}, options.baseline.empty() ? nullptr : &known, options.onlyNew};
+
+    // Read before the audit, so a wrong review file fails at once rather than after a long run.
+    std::optional<review::DecisionIndex> reviewIndex;
+    if (!options.reviews.empty()) {
+        try {
+            reviewIndex.emplace(openReviewFile(options.reviews)->decisions());
+        } catch (const review::StoreError& e) {
+            throw UserFailure{e.what()};
+        }
+    }
 
     AuditWorkspace workspace(toolDescriptor(), std::make_shared<SyncJobRunner>());
     OrderedMap<std::string> labels;
@@ -247,8 +263,8 @@ int commandAudit(const AuditOptions& options, std::ostream& out, std::ostream& e
     }
     if (workspace.error()) throw UserFailure{*workspace.error()};
     const AuditResult& result = *workspace.result();
-    const std::vector<ReviewedIssue> reviewed = options.reviews.empty() ? std::vector<ReviewedIssue>{}
-                                                                        : reviewIssues(options.reviews, result.parts);
+    const std::vector<ReviewedIssue> reviewed = reviewIndex ? reviewIssues(*reviewIndex, result.parts)
+                                                            : std::vector<ReviewedIssue>{};
     if (!options.jsonOut.empty()) {
         OutputWriter writer(options.jsonOut, out);
         const auto sink = [&](std::string_view text) { writer.write(text); };
@@ -294,12 +310,9 @@ int commandAudit(const AuditOptions& options, std::ostream& out, std::ostream& e
 
 int commandReviews(const std::string& path, const std::string& csvOut, std::ostream& out) {
     checkPaths("reviews", {{"--csv", csvOut}}, {path});
-    // Exporting must never create an empty review file where the user mistyped a name.
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) throw UserFailure{"reviews " + path + ": No such file or directory"};
+    const auto store = openReviewFile(path);
     try {
-        const review::DecisionStore store(path);
-        writeOutput(csvOut, outputs::csvFromTable(reviewHistoryTable(store)), out);
+        writeOutput(csvOut, outputs::csvFromTable(reviewHistoryTable(*store)), out);
     } catch (const review::StoreError& e) {
         throw UserFailure{e.what()};
     }

@@ -1,6 +1,7 @@
 #include "fileio/input_file.hpp"
 
-#include <algorithm>
+#include "fileio/capped_read.hpp"
+
 #include <cerrno>
 #include <cstring>
 
@@ -16,25 +17,17 @@ std::string baseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Reads fd into bytes until its end or until more than maxBytes have arrived.
+// Reads fd to its end or the cap; an interrupted read is repeated.
 void readCapped(int fd, const std::string& shownName, size_t maxBytes, size_t expected, std::string& bytes) {
-    constexpr size_t kStep = size_t{1} << 20;
-    // Straight into the string the table will adopt: a stream buffer in between costs a copy.
-    bytes.reserve(std::min(expected, maxBytes) + 1);
-    for (;;) {
-        const size_t at = bytes.size();
-        const size_t want = std::min(kStep, maxBytes + 1 - at);
-        bytes.resize(at + want);
-        const ssize_t n = ::read(fd, bytes.data() + at, want);
-        if (n < 0) {
-            bytes.resize(at);
-            if (errno == EINTR) continue;
-            throw readFailure(shownName, std::strerror(errno));
-        }
-        bytes.resize(at + static_cast<size_t>(n));
-        if (n == 0) return;
-        if (bytes.size() > maxBytes) throw FileTooLarge(maxBytes);
-    }
+    detail::readCapped(
+        [&](char* buffer, size_t size) -> size_t {
+            for (;;) {
+                const ssize_t n = ::read(fd, buffer, size);
+                if (n >= 0) return static_cast<size_t>(n);
+                if (errno != EINTR) throw readFailure(shownName, std::strerror(errno));
+            }
+        },
+        maxBytes, expected, bytes);
 }
 
 } // namespace

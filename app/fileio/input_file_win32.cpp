@@ -1,8 +1,7 @@
 #include "fileio/input_file.hpp"
 
+#include "fileio/capped_read.hpp"
 #include "fileio/win32_text.hpp"
-
-#include <algorithm>
 
 namespace corvanel::fileio {
 namespace {
@@ -12,24 +11,17 @@ std::string baseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// Reads h to its end or the cap; a pipe whose writer closed its end has ended.
 void readCapped(HANDLE h, const std::string& shownName, size_t maxBytes, size_t expected, std::string& bytes) {
-    constexpr size_t kStep = size_t{1} << 20;
-    bytes.reserve(std::min(expected, maxBytes) + 1);
-    for (;;) {
-        const size_t at = bytes.size();
-        const size_t want = std::min(kStep, maxBytes + 1 - at);
-        bytes.resize(at + want);
-        DWORD n = 0;
-        if (!ReadFile(h, bytes.data() + at, static_cast<DWORD>(want), &n, nullptr)) {
+    detail::readCapped(
+        [&](char* buffer, size_t size) -> size_t {
+            DWORD n = 0;
+            if (ReadFile(h, buffer, static_cast<DWORD>(size), &n, nullptr)) return n;
             const DWORD err = GetLastError();
-            bytes.resize(at);
-            if (err == ERROR_BROKEN_PIPE || err == ERROR_HANDLE_EOF) return;  // the writer closed its end
+            if (err == ERROR_BROKEN_PIPE || err == ERROR_HANDLE_EOF) return 0;
             throw readFailure(shownName, win32::errorText(err));
-        }
-        bytes.resize(at + n);
-        if (n == 0) return;
-        if (bytes.size() > maxBytes) throw FileTooLarge(maxBytes);
-    }
+        },
+        maxBytes, expected, bytes);
 }
 
 } // namespace

@@ -21,11 +21,11 @@ struct Fnv {
     }
 };
 
-uint64_t hashOf(const IssueKey& key) {
+uint64_t hashOf(std::string_view vendor, std::string_view kind, std::string_view subject) {
     Fnv f;
-    f.part(key.vendor);
-    f.part(key.kind);
-    f.part(key.subject);
+    f.part(vendor);
+    f.part(kind);
+    f.part(subject);
     return f.h;
 }
 
@@ -39,16 +39,18 @@ uint64_t fingerprintOf(std::initializer_list<std::string_view> facts) {
 
 DecisionIndex::DecisionIndex(std::vector<Decision> decisions) : decisions_(std::move(decisions)) {
     byHash_.reserve(decisions_.size());
-    for (size_t i = 0; i < decisions_.size(); ++i) byHash_.emplace_back(hashOf(decisions_[i].key), static_cast<uint32_t>(i));
+    for (size_t i = 0; i < decisions_.size(); ++i) byHash_.emplace_back(hashOf(decisions_[i].key.vendor, decisions_[i].key.kind, decisions_[i].key.subject),
+                             static_cast<uint32_t>(i));
     std::sort(byHash_.begin(), byHash_.end());
 }
 
-Applied DecisionIndex::apply(const IssueKey& key, uint64_t fingerprint) const {
-    const uint64_t h = hashOf(key);
+Applied DecisionIndex::apply(std::string_view vendor, std::string_view kind, std::string_view subject,
+                             uint64_t fingerprint) const {
+    const uint64_t h = hashOf(vendor, kind, subject);
     for (auto it = std::lower_bound(byHash_.begin(), byHash_.end(), std::pair<uint64_t, uint32_t>{h, 0});
          it != byHash_.end() && it->first == h; ++it) {
         const Decision& d = decisions_[it->second];
-        if (!(d.key == key)) continue;
+        if (d.key.vendor != vendor || d.key.kind != kind || d.key.subject != subject) continue;
         if (d.fingerprint != fingerprint) return {Status::open, true, &d};
         return {d.status, false, &d};
     }

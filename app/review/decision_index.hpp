@@ -29,7 +29,10 @@ public:
 
     // The status in force for an issue: the decided one while the fingerprint matches; open and
     // changedSinceReview when it differs; open when there is no decision.
-    Applied apply(const IssueKey& key, uint64_t fingerprint) const;
+    Applied apply(std::string_view vendor, std::string_view kind, std::string_view subject, uint64_t fingerprint) const;
+    Applied apply(const IssueKey& key, uint64_t fingerprint) const {
+        return apply(key.vendor, key.kind, key.subject, fingerprint);
+    }
     size_t size() const { return decisions_.size(); }
     const std::vector<Decision>& decisions() const { return decisions_; }
 

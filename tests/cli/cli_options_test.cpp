@@ -202,8 +202,10 @@ TEST(CliCompletion, ScriptsComeFromTheOptionsAndParse) {
             EXPECT_NE(o.out.find(word), std::string::npos) << shell << " " << word;
         TempDir dir;
         const std::string script = dir.file("c." + shell, o.out);
-        if (shell == "bash" || std::system("command -v zsh >/dev/null 2>&1") == 0)
+        const bool haveShell = shell == "bash" || std::filesystem::exists("/usr/bin/zsh") || std::filesystem::exists("/bin/zsh");
+        if (haveShell) {
             EXPECT_EQ(std::system((shell + " -n " + script).c_str()), 0) << o.out;
+        }
     }
     // What bash offers after "corvanel audit --js".
     TempDir dir;
