@@ -57,7 +57,7 @@ def wait_for(what, probe, timeout=30.0):
 
 
 class Desk:
-    def __init__(self, name, env=None):
+    def __init__(self, name, env=None, rtl=False):
         self.name = name
         environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", **(env or {}))
         self.process = subprocess.Popen([PROGRAM], env=environment)
@@ -66,9 +66,11 @@ class Desk:
         self.app = None
         CURRENT[:] = [self]
         self.app = wait_for("the accessibility tree", self.find_app)
-        # Without a window manager the keyboard follows the pointer: put it over the window.
+        # Without a window manager the keyboard follows the pointer: put it over the window, on the
+        # form (which the wheel scrolls in control()), at the right in a right-to-left language.
         geometry = self.window.get_geometry()
-        xtest.fake_input(self.x, X.MotionNotify, x=geometry.x + 20, y=geometry.y + geometry.height - 20)
+        x = geometry.x + (geometry.width - 20 if rtl else 20)
+        xtest.fake_input(self.x, X.MotionNotify, x=x, y=geometry.y + geometry.height - 20)
         self.x.sync()
         time.sleep(1.0)
 
@@ -224,7 +226,7 @@ def main():
     dark.screenshot("5-results-dark")
     dark.close()
 
-    arabic = Desk("arabic", {"LANGUAGE": "ar", "LANG": "ar_EG.UTF-8", "LC_ALL": ""})
+    arabic = Desk("arabic", {"LANGUAGE": "ar", "LANG": "ar_EG.UTF-8", "LC_ALL": ""}, rtl=True)
     arabic.screenshot("6-empty-arabic")
     arabic.press("\u0639\u064a\u0651\u0646\u0629")  # Sample
     arabic.press("\u062a\u062f\u0642\u064a\u0642 \u0627\u0644\u0645\u0648\u0631\u062f\u064a\u0646")  # Audit vendors
@@ -246,9 +248,10 @@ def main():
     deutsch = german.control("Deutsch")
     if not deutsch.getState().contains(pyatspi.STATE_CHECKED):
         fail("the current language's menu entry is not checked")
-    # No keyring runs in this session: the language still changes at once.
+    # No keyring is unlocked in this session (storing the choice raises its password prompt): the
+    # language still changes at once.
     german.press("English")
-    wait_for("English at once", lambda: german.has("Audit vendors") and german.has("Vendors with issues"), 3)
+    wait_for("English at once", lambda: german.has("Audit vendors") and german.has("Findings"), 3)
     german.screenshot("8b-switched-to-english")
     german.close()
 

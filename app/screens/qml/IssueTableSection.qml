@@ -172,6 +172,9 @@ Column {
                         }
                         Row {
                             id: cellsRow
+                            // As wide as the heading row, so mirrored cells start at the same edge.
+                            anchors.left: parent.left
+                            anchors.right: parent.right
                             anchors.verticalCenter: parent.verticalCenter
                             Repeater {
                                 model: row.cells
