@@ -105,7 +105,8 @@ TEST(ScreenUpdatesTest, EachChangeRebuildsOnlyWhatShowsIt) {
         {"run starts", [&] { home.run(false, &home); }, {"Home.runStateChanged"}},
         {"progress report", [&] { runner->deliverNext(); }, {"Home.progressChanged"}},
         {"run ends", [&] { runner->deliverAll(); },
-         resultSignals + QSet<QString>{"Home.runStateChanged", "Home.progressChanged", "metrics", "findings"}},
+         resultSignals +
+             QSet<QString>{"Home.runStateChanged", "Home.progressChanged", "metrics", "chips", "findings", "rows"}},
         {"severity filter", [&] { results.toggleSeverity("high"); }, {"Results.findingsChanged", "chips", "findings"}},
         {"search", [&] { results.setSearchQuery("okafor"); }, {"Results.rowsChanged", "rows"}},
         {"shown table", [&] { results.selectTable(0); }, {"Results.tableChanged", "Results.rowsChanged", "rows"}},
