@@ -188,7 +188,10 @@ std::string buildReportHtml(const AuditResult& result, const ReportOptions& opti
     }
     h.raw("<head><meta charset=\"utf-8\"><title>").E(w.text("{title} report", {{"title", options.title}}));
     h.raw("</title><style>").raw(kStyleSheet);
-    if (language.rightToLeft()) h.raw("th,td{text-align:right}");  // cells start where the text starts
+    // Headings stay on one line (CJK text may otherwise break after any character); cells start
+    // where the text starts.
+    if (!language.english()) h.raw("th{white-space:nowrap}");
+    if (language.rightToLeft()) h.raw("th,td{text-align:right}");
     h.raw("</style></head><body>");
     h.raw("<h1>").E(options.title).raw("</h1><small>");
     h.E(w.text("Generated {date} \u00B7 files analysed on this device", {{"date", date}}));
