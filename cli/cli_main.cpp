@@ -9,6 +9,8 @@
 #include "json_out.hpp"
 #include "ndjson_out.hpp"
 #include "output_file.hpp"
+#include "l10n/language.hpp"
+#include "l10n/languages.hpp"
 #include "outputs/outputs.hpp"
 #include "progress_line.hpp"
 #include "reviews_command.hpp"
@@ -90,6 +92,7 @@ struct AuditOptions {
     std::string jsonOut;
     std::string csvOut;
     std::string reportOut;
+    std::string lang = "en";  // language of --report and --csv
     bool quiet = false;
     bool noProgress = false;
     std::string failOn;  // "", "high", "medium" or "low"
@@ -277,10 +280,18 @@ int commandAudit(const AuditOptions& options, std::ostream& out, std::ostream& e
     }
     if (!options.csvOut.empty()) {
         OutputWriter writer(options.csvOut, out);
-        if (!result.tables.empty()) outputs::writeCsv(result.tables.front(), [&](std::string_view text) { writer.write(text); });
+        if (!result.tables.empty()) {
+            const l10n::Language language(options.lang);
+            const outputs::ResultWording wording(result, language, language.rightToLeft());
+            outputs::writeCsv(wording, result.tables.front(), [&](std::string_view text) { writer.write(text); });
+        }
         writer.commit();
     }
-    if (!options.reportOut.empty()) writeOutput(options.reportOut, outputs::buildReportHtml(result), out);
+    if (!options.reportOut.empty()) {
+        outputs::ReportOptions report;
+        report.language = l10n::Language(options.lang);
+        writeOutput(options.reportOut, outputs::buildReportHtml(result, report), out);
+    }
     // The readable summary would corrupt an output written to standard output.
     if (options.jsonOut.empty() && options.csvOut != "-" && options.reportOut != "-") {
         printResult(result, out);
@@ -402,6 +413,12 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     audit->add_flag("--only-new", options.onlyNew, "With --baseline, write only the new findings");
     audit->add_option("--csv", options.csvOut, "Write the issue table as CSV to OUT")->option_text("OUT");
     audit->add_option("--report", options.reportOut, "Write the printable HTML report to OUT")->option_text("OUT");
+    std::vector<std::string> languageCodes;
+    for (const auto& o : l10n::languageOptions()) languageCodes.emplace_back(o.code);
+    audit->add_option("--lang", options.lang,
+                      "Language of --report and --csv (texts, numbers, date); --json stays English")
+        ->option_text("CODE")
+        ->check(CLI::IsMember(languageCodes));
     audit->add_flag("--quiet", options.quiet, "Print nothing on standard error but errors (no mapping, no progress)");
     audit->add_flag("--no-progress", options.noProgress, "Do not show the progress line");
     audit->add_option("--reviews", options.reviews,

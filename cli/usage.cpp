@@ -63,7 +63,7 @@ std::string usageLine(std::string_view command) {
         return "Usage: corvanel audit (VENDORS | --sample) [--delimiter CHAR] [--sheet NAME|N] [--encoding ENC] "
                "[--staff FILE] [--column FIELD=KEY]... [--require FIELD,...] "
                "[--json OUT [--format json|ndjson [--baseline FILE [--only-new]]]] [--csv OUT] "
-               "[--report OUT] [--reviews FILE] [--fail-on SEVERITY] [--quiet] [--no-progress]";
+               "[--report OUT] [--lang CODE] [--reviews FILE] [--fail-on SEVERITY] [--quiet] [--no-progress]";
     if (command == "reviews") return "Usage: corvanel reviews FILE --csv OUT";
     if (command == "completion") return "Usage: corvanel completion (bash | zsh)";
     return "Usage: corvanel (read | audit | reviews | completion) ... | --help | --version";

@@ -58,6 +58,29 @@ std::string groupedNumber(uint64_t n) {
     return out;
 }
 
+// A label, key or value as inserted into a template: isolated when the style asks, else the text itself.
+class Inserted {
+public:
+    Inserted(const TextStyle& style, std::string_view text) : view_(text) {
+        if (!style.isolate) return;
+        held_.reserve(text.size() + kIsolateOpen.size() + kIsolateClose.size());
+        held_.append(kIsolateOpen).append(text).append(kIsolateClose);
+        view_ = held_;
+    }
+    Inserted(const Inserted&) = delete;
+    operator std::string_view() const { return view_; }
+
+private:
+    std::string held_;
+    std::string_view view_;
+};
+
+void appendInserted(std::string& out, const TextStyle& style, std::string_view text) {
+    if (style.isolate) out += kIsolateOpen;
+    out += text;
+    if (style.isolate) out += kIsolateClose;
+}
+
 std::string number(const TextStyle& style, uint64_t n, bool grouped) {
     if (style.number) return style.number(n, grouped);
     return grouped ? groupedNumber(n) : std::to_string(n);
@@ -75,7 +98,7 @@ std::string joined(const AuditParts& parts, std::span<const uint32_t> rows, std:
         if (r == skip) continue;
         if (shown == limit) break;
         if (shown) out += sep;
-        out += parts.labels[r];
+        appendInserted(out, style, parts.labels[r]);
         ++shown;
     }
     if (total > shown) {
@@ -128,7 +151,11 @@ std::string issueText(const AuditParts& parts, const IssuePart& issue, const Tex
         fill(out, word(style, leads[static_cast<size_t>(issue.kind)]), {{"vendors", vendors}});
         break;
     }
-    case PartKind::lookalike: fill(out, word(style, kLooksLike), {{"vendor", parts.labels[issue.ref]}}); break;
+    case PartKind::lookalike: {
+        const Inserted vendor(style, parts.labels[issue.ref]);
+        fill(out, word(style, kLooksLike), {{"vendor", vendor}});
+        break;
+    }
     case PartKind::lookalikeMore:
         fill(out, word(style, issue.ref == 1 ? kLooksLikeOneMore : kLooksLikeMore), {{"n", number(style, issue.ref, true)}});
         break;
@@ -139,7 +166,8 @@ std::string issueText(const AuditParts& parts, const IssuePart& issue, const Tex
     case PartKind::employeePhone:
     case PartKind::employeeAddress: {
         const EmployeeMatch& m = parts.employeeMatches[issue.ref];
-        fill(out, word(style, kMatchesEmployee), {{"employee", parts.texts[m.employee]}, {"column", parts.texts[m.column]}});
+        const Inserted employee(style, parts.texts[m.employee]), column(style, parts.texts[m.column]);
+        fill(out, word(style, kMatchesEmployee), {{"employee", employee}, {"column", column}});
         break;
     }
     case PartKind::lookalikeTail: break;  // a finding only
@@ -156,7 +184,8 @@ std::string findingTitle(const AuditParts& parts, const FindingPart& finding, co
              {{"n", number(style, parts.shared[finding.a].size(), false)}});
     } else if (isEmployee(finding.kind)) {
         const EmployeeMatch& m = parts.employeeMatches[finding.a];
-        fill(out, word(style, kEmployeeTitle), {{"vendor", parts.labels[m.vendorRow]}});
+        const Inserted vendor(style, parts.labels[m.vendorRow]);
+        fill(out, word(style, kEmployeeTitle), {{"vendor", vendor}});
     } else {
         out = word(style, kDuplicateTitle);
     }
@@ -169,11 +198,13 @@ std::string findingDetail(const AuditParts& parts, const FindingPart& finding, c
         out = joined(parts, rowsOf(parts, parts.shared[finding.a]), kFindingListSeparator, kNamedInFinding, style);
     } else if (isEmployee(finding.kind)) {
         const EmployeeMatch& m = parts.employeeMatches[finding.a];
-        fill(out, word(style, kEmployeeDetail), {{"column", parts.texts[m.column]}, {"employee", parts.texts[m.employee]}});
+        const Inserted column(style, parts.texts[m.column]), employee(style, parts.texts[m.employee]);
+        fill(out, word(style, kEmployeeDetail), {{"column", column}, {"employee", employee}});
     } else if (finding.kind == PartKind::lookalike) {
+        const Inserted vendor(style, parts.labels[finding.a]), other(style, parts.labels[finding.b]);
         fill(out, word(style, kDuplicateDetail),
-             {{"vendor", parts.labels[finding.a]},
-              {"other", parts.labels[finding.b]},
+             {{"vendor", vendor},
+              {"other", other},
               {"percent", number(style, static_cast<uint64_t>(std::llround(finding.similarity * 100.0)), false)}});
     } else if (finding.kind == PartKind::lookalikeTail) {
         fill(out, word(style, kMorePairs), {{"n", number(style, finding.count(), true)}});

@@ -78,7 +78,14 @@ struct TextStyle {
     std::function<std::string_view(std::string_view english)> wording;
     // A count as shown: `grouped` where English groups thousands ("9,980" in tails), else plain.
     std::function<std::string(uint64_t n, bool grouped)> number;
+    // Each inserted label, key and value wrapped in U+2068 FIRST STRONG ISOLATE ... U+2069 POP
+    // DIRECTIONAL ISOLATE, so a Latin vendor name inside right-to-left text (or the reverse) keeps its
+    // own direction and does not pull the punctuation around it along.
+    bool isolate = false;
 };
+
+inline constexpr std::string_view kIsolateOpen = "\u2068";
+inline constexpr std::string_view kIsolateClose = "\u2069";
 
 // Bounds of the English texts (see audit.hpp for why they exist).
 inline constexpr size_t kNamedInIssue = 20;    // other vendors named in one "Shares ..." issue

@@ -328,10 +328,11 @@ void sortFindings(RunState& state) {
 std::vector<Metric> metrics(size_t n, size_t withIssues, size_t high) {
     const double clean = n == 0 ? 1.0 : 1.0 - static_cast<double>(withIssues) / static_cast<double>(n);
     return {
-        {"Vendors", std::to_string(n), Tone::neutral},
-        {"With issues", std::to_string(withIssues), withIssues == 0 ? Tone::good : Tone::warn},
-        {"High risk", std::to_string(high), high == 0 ? Tone::good : Tone::bad},
-        {"Clean", std::to_string(std::llround(clean * 100.0)) + "%", Tone::good},
+        {"Vendors", std::to_string(n), Tone::neutral, static_cast<int64_t>(n)},
+        {"With issues", std::to_string(withIssues), withIssues == 0 ? Tone::good : Tone::warn,
+         static_cast<int64_t>(withIssues)},
+        {"High risk", std::to_string(high), high == 0 ? Tone::good : Tone::bad, static_cast<int64_t>(high)},
+        {"Clean", std::to_string(std::llround(clean * 100.0)) + "%", Tone::good, std::llround(clean * 100.0), true},
     };
 }
 

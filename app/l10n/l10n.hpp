@@ -2,6 +2,7 @@
 #pragma once
 #include "l10n/catalog.hpp"
 #include "l10n/display_texts.hpp"
+#include "l10n/language.hpp"
 #include "l10n/languages.hpp"
 #include "l10n/localisation.hpp"
 #include "l10n/lookup.hpp"

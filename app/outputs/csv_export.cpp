@@ -82,6 +82,31 @@ void writeCsv(const IssueTable& table, const std::function<void(std::string_view
     if (!piece.empty()) sink(piece);
 }
 
+void writeCsv(const ResultWording& wording, const IssueTable& table, const std::function<void(std::string_view)>& sink) {
+    if (wording.english()) return writeCsv(table, sink);
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
+    std::string piece;
+    piece.reserve(kPiece + 4096);
+    std::vector<std::string> columns;
+    for (std::size_t c = 0; c < table.columns.size(); ++c) columns.push_back(wording.column(table, c));
+    appendRecord(piece, columns);
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+        appendRecord(piece, wording.row(table, r));
+        if (piece.size() >= kPiece) {
+            sink(piece);
+            piece.clear();
+        }
+    }
+    if (!piece.empty()) sink(piece);
+}
+
+std::string csvFromTable(const ResultWording& wording, const IssueTable& table) {
+    if (wording.english()) return csvFromTable(table);
+    std::string out;
+    writeCsv(wording, table, [&](std::string_view piece) { out += piece; });
+    return out;
+}
+
 std::string titleSlug(std::string_view title) {
     // lowerCollapse leaves a-z, 0-9 and single inner spaces: exactly the slug with spaces for hyphens.
     std::string slug = text::lowerCollapse(title);
@@ -94,5 +119,10 @@ std::string csvFileName(const IssueTable& table, const ToolDescriptor& tool) {
 }
 
 std::string csvSavedMessage(const IssueTable& table) { return table.title + " saved."; }
+
+std::string csvSavedMessage(const IssueTable& table, const l10n::Language& language) {
+    if (language.english()) return csvSavedMessage(table);
+    return language.text("{title} saved.", {{"title", language.text(table.title)}});
+}
 
 } // namespace corvanel::outputs

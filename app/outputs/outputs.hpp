@@ -1,7 +1,9 @@
 // The outputs of a result: the CSV of an issue table and the printable HTML report.
-// Both are English, built whole in memory as UTF-8 without a byte-order mark; the caller saves the
-// bytes as they are. None of these functions fails.
+// Both are English unless a language is given, built whole in memory as UTF-8 without a byte-order
+// mark; the caller saves the bytes as they are. None of these functions fails.
 #pragma once
+#include "l10n/language.hpp"
+#include "outputs/result_wording.hpp"
 #include "records/audit_result.hpp"
 #include "records/settings.hpp"
 #include "records/tool_descriptor.hpp"
@@ -30,6 +32,12 @@ std::string csvFromTable(const IssueTable& table);
 // The same bytes handed out in pieces of about a megabyte, so a large table is never held twice.
 void writeCsv(const IssueTable& table, const std::function<void(std::string_view)>& sink);
 
+// The CSV of one of `wording`'s result tables in its language: column titles and rows as
+// ResultWording gives them. For English exactly writeCsv(table). In a right-to-left language inserted
+// labels and values are isolated (U+2068 ... U+2069), so a spreadsheet shows mixed text in order.
+void writeCsv(const ResultWording& wording, const IssueTable& table, const std::function<void(std::string_view)>& sink);
+std::string csvFromTable(const ResultWording& wording, const IssueTable& table);
+
 // The file-name form of a title: lower-cased (full Unicode mapping), every run of characters
 // outside a-z and 0-9 made one "-", no "-" at either end. May be empty.
 std::string titleSlug(std::string_view title);
@@ -39,13 +47,15 @@ std::string csvFileName(const IssueTable& table, const ToolDescriptor& tool = to
 
 // The notice after the CSV is saved: the table's title followed by " saved.".
 std::string csvSavedMessage(const IssueTable& table);
+// The same notice in a language.
+std::string csvSavedMessage(const IssueTable& table, const l10n::Language& language);
 
 // ---- Printable report -------------------------------------------------------------------------
 
 // Rows of each issue table written into the report; the CSV export has no cap.
 inline constexpr std::size_t kReportMaxRows = 2000;
 
-// The notice after the report is saved.
+// The notice after the report is saved (a display text).
 inline constexpr std::string_view kReportSavedMessage = "Report saved. Open it and print or save as PDF.";
 
 // The suggested report file name: tool id followed by "-report.html" ("corvanel-report.html").
@@ -58,6 +68,9 @@ struct ReportOptions {
     std::string title = toolDescriptor().title;                  // heading, page title and footer
     std::string footerSite{settings::kReportFooterSite};         // written without escaping
     std::function<std::chrono::year_month_day()> today = localToday;  // called once per report
+    // Headings, labels, texts, numbers and date in this language; the html element then carries its
+    // lang and dir, and inserted labels and values are isolated in <bdi> elements.
+    l10n::Language language{};
 };
 
 // The complete report: one line of HTML with the embedded style sheet, every metric, every finding

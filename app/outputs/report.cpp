@@ -1,5 +1,7 @@
 #include "outputs/outputs.hpp"
 
+#include "audit/texts.hpp"
+
 #include <algorithm>
 #include <ctime>
 
@@ -17,7 +19,7 @@ constexpr std::string_view kStyleSheet =
     "td{overflow-wrap:anywhere}.high{color:#b42318}.medium{color:#b54708}.low{color:#175cd3}.info{color:#475467}small{color:#667085}"
     "@media print{body{margin:10mm}}";
 
-constexpr std::string_view kMiddleDot = " \xC2\xB7 ";  // U+00B7 with a blank on each side
+constexpr std::string_view kFirstRowsShown = "First {n} rows shown; export the CSV for all rows.";
 
 void appendEscaped(std::string& out, std::string_view text) {
     for (char c : text) {
@@ -33,59 +35,105 @@ void appendEscaped(std::string& out, std::string_view text) {
     }
 }
 
-// Builds the document piece by piece into one buffer; E() appends escaped text, raw() as is.
+// Escaped text whose U+2068 ... U+2069 isolates (ResultWording's inserted values) become <bdi>
+// elements, which browsers honour for printing as well.
+void appendEscapedIsolated(std::string& out, std::string_view text) {
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t open = text.find(audit::kIsolateOpen, at), close = text.find(audit::kIsolateClose, at);
+        const size_t hit = std::min(open, close);
+        if (hit == std::string_view::npos) break;
+        appendEscaped(out, text.substr(at, hit - at));
+        out += hit == open ? "<bdi>" : "</bdi>";
+        at = hit + audit::kIsolateOpen.size();  // both marks are three bytes
+    }
+    appendEscaped(out, text.substr(at));
+}
+
+// Builds the document piece by piece into one buffer; E() appends escaped text, raw() as is. In a
+// translated report E() also turns isolates into <bdi> elements.
 class Html {
 public:
-    explicit Html(std::size_t expected) { out_.reserve(expected); }
+    Html(std::size_t expected, bool isolated) : isolated_(isolated) { out_.reserve(expected); }
     Html& raw(std::string_view s) {
         out_ += s;
         return *this;
     }
     Html& E(std::string_view s) {
-        appendEscaped(out_, s);
+        if (isolated_) {
+            appendEscapedIsolated(out_, s);
+        } else {
+            appendEscaped(out_, s);
+        }
         return *this;
     }
-    Html& number(std::size_t n) { return raw(std::to_string(n)); }
+    // Data shown as it is (a vendor label in its own cell): isolated in a translated report.
+    Html& data(std::string_view s) {
+        if (isolated_) out_ += "<bdi>";
+        appendEscaped(out_, s);
+        if (isolated_) out_ += "</bdi>";
+        return *this;
+    }
     std::string take() { return std::move(out_); }
 
 private:
     std::string out_;
+    bool isolated_;
 };
 
-void appendMetrics(Html& h, const AuditResult& result) {
+// The count in a heading: English keeps its ungrouped digits.
+std::string heading(const ResultWording& w, std::size_t n) { return w.english() ? std::to_string(n) : w.count(n); }
+
+void appendMetrics(Html& h, const AuditResult& result, const ResultWording& w) {
     h.raw("<div class=\"m\">");
-    for (const auto& m : result.metrics) h.raw("<div class=\"c\">").E(m.label).raw("<b>").E(m.value).raw("</b></div>");
+    for (const auto& m : result.metrics)
+        h.raw("<div class=\"c\">").E(w.metricLabel(m)).raw("<b>").E(w.metricValue(m)).raw("</b></div>");
     h.raw("</div>");
 }
 
-void appendFindings(Html& h, const std::vector<Finding>& findings) {
+void appendFindings(Html& h, const std::vector<Finding>& findings, const ResultWording& w) {
     if (findings.empty()) return;
-    h.raw("<h2>Findings (").number(findings.size()).raw(")</h2><table><tr><th>Severity</th><th>Finding</th>"
-                                                       "<th>Detail</th><th>Amount</th></tr>");
-    for (const auto& f : findings) {
+    h.raw("<h2>").E(w.text("Findings")).raw(" (").E(heading(w, findings.size())).raw(")</h2><table><tr><th>");
+    h.E(w.text("Severity")).raw("</th><th>").E(w.text("Finding")).raw("</th><th>").E(w.text("Detail"));
+    h.raw("</th><th>").E(w.text("Amount")).raw("</th></tr>");
+    for (size_t i = 0; i < findings.size(); ++i) {
+        const Finding& f = findings[i];
         const std::string_view severity = severityName(f.severity);
-        h.raw("<tr><td class=\"").raw(severity).raw("\">").raw(severity).raw("</td><td>").E(f.title);
-        h.raw("</td><td>").E(f.detail).raw("</td><td>").E(f.amount.value_or("")).raw("</td></tr>");
+        h.raw("<tr><td class=\"").raw(severity).raw("\">");
+        if (w.english()) {
+            h.raw(severity);
+        } else {
+            h.E(w.severity(f.severity));
+        }
+        h.raw("</td><td>").E(w.findingTitle(i));
+        h.raw("</td><td>").E(w.findingDetail(i)).raw("</td><td>").data(f.amount.value_or("")).raw("</td></tr>");
     }
     h.raw("</table>");
 }
 
-void appendCells(Html& h, const std::vector<std::string>& cells, std::string_view open, std::string_view close) {
-    for (const auto& cell : cells) h.raw(open).E(cell).raw(close);
-}
-
-void appendTable(Html& h, const IssueTable& table) {
-    h.raw("<h2>").E(table.title).raw(" (").number(table.rows.size()).raw(")</h2><table><tr>");
-    appendCells(h, table.columns, "<th>", "</th>");
+void appendTable(Html& h, const IssueTable& table, const ResultWording& w) {
+    h.raw("<h2>").E(w.tableTitle(table)).raw(" (").E(heading(w, table.rows.size())).raw(")</h2><table><tr>");
+    for (size_t c = 0; c < table.columns.size(); ++c) h.raw("<th>").E(w.column(table, c)).raw("</th>");
     h.raw("</tr>");
     const std::size_t shown = std::min(table.rows.size(), kReportMaxRows);
     for (std::size_t r = 0; r < shown; ++r) {
         h.raw("<tr>");
-        appendCells(h, table.rows[r], "<td>", "</td>");
+        const auto cells = w.row(table, r);
+        for (size_t c = 0; c < cells.size(); ++c) {
+            h.raw("<td>");
+            // The first cell names the vendor: data, isolated as a whole; the others are texts.
+            if (c == 0) {
+                h.data(cells[c]);
+            } else {
+                h.E(cells[c]);
+            }
+            h.raw("</td>");
+        }
         h.raw("</tr>");
     }
     h.raw("</table>");
-    if (table.rows.size() > kReportMaxRows) h.raw("<small>First 2,000 rows shown; export the CSV for all rows.</small>");
+    if (table.rows.size() > kReportMaxRows)
+        h.raw("<small>").E(w.text(kFirstRowsShown, {{"n", w.count(kReportMaxRows)}})).raw("</small>");
 }
 
 // A rough size so the buffer grows at most once or twice: texts plus a tag allowance per cell.
@@ -127,17 +175,33 @@ std::chrono::year_month_day localToday() {
 std::string reportFileName(const ToolDescriptor& tool) { return tool.id + "-report.html"; }
 
 std::string buildReportHtml(const AuditResult& result, const ReportOptions& options) {
-    const std::string date = reportDate(options.today());
-    Html h(expectedSize(result));
-    h.raw("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>").E(options.title).raw(" report</title><style>");
-    h.raw(kStyleSheet).raw("</style></head><body>");
-    h.raw("<h1>").E(options.title).raw("</h1><small>Generated ").raw(date).raw(kMiddleDot);
-    h.raw("files analysed on this device</small>");
-    appendMetrics(h, result);
-    h.raw("<p>").E(result.summary).raw("</p>");
-    appendFindings(h, result.findings);
-    for (const auto& table : result.tables) appendTable(h, table);
-    h.raw("<p><small>Made with ").E(options.title).raw(" by kelmora").raw(kMiddleDot).raw(options.footerSite);
+    const l10n::Language& language = options.language;
+    const ResultWording w(result, language, /*isolate=*/true);
+    const auto today = options.today();
+    const std::string date = language.english() ? reportDate(today) : language.numbers().date(today);
+    Html h(expectedSize(result), !language.english());
+    if (language.english()) {
+        h.raw("<!DOCTYPE html><html>");
+    } else {
+        h.raw("<!DOCTYPE html><html lang=\"").raw(language.option().code).raw("\" dir=\"");
+        h.raw(language.rightToLeft() ? "rtl" : "ltr").raw("\">");
+    }
+    h.raw("<head><meta charset=\"utf-8\"><title>").E(w.text("{title} report", {{"title", options.title}}));
+    h.raw("</title><style>").raw(kStyleSheet);
+    // Headings stay on one line (CJK text may otherwise break after any character); cells start
+    // where the text starts.
+    if (!language.english()) h.raw("th{white-space:nowrap}");
+    if (language.rightToLeft()) h.raw("th,td{text-align:right}");
+    h.raw("</style></head><body>");
+    h.raw("<h1>").E(options.title).raw("</h1><small>");
+    h.E(w.text("Generated {date} \u00B7 files analysed on this device", {{"date", date}}));
+    h.raw("</small>");
+    appendMetrics(h, result, w);
+    h.raw("<p>").E(w.summary()).raw("</p>");
+    appendFindings(h, result.findings, w);
+    for (const auto& table : result.tables) appendTable(h, table, w);
+    h.raw("<p><small>").E(w.text("Made with {title} by {maker}", {{"title", options.title}, {"maker", "kelmora"}}));
+    h.raw(" \u00B7 ").raw(options.footerSite);
     h.raw("</small></p></body></html>");
     return h.take();
 }

@@ -4,6 +4,7 @@
 #pragma once
 #include "records/audit_parts.hpp"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,6 +42,8 @@ struct Metric {
     std::string label;  // English caption
     std::string value;  // formatted count or "NN%"
     Tone tone = Tone::neutral;
+    int64_t number = 0;    // the value as a number, for other languages' formats
+    bool percent = false;  // number is a whole percentage
     bool operator==(const Metric&) const = default;
 };
 

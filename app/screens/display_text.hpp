@@ -1,6 +1,8 @@
 // Display texts: every English text the screens show passes through the shared translation lookup.
 #pragma once
+#include "l10n/language.hpp"
 #include "l10n/localisation.hpp"
+#include "outputs/result_wording.hpp"
 
 #include <QString>
 
@@ -14,5 +16,20 @@ inline QString qstr(std::string_view text) {
 }
 
 inline QString translated(std::string_view english) { return qstr(l10n::translate(english)); }
+
+// The interface language's wording and number formats, made again only when the language changes.
+inline const l10n::Language& shownLanguage() {
+    static l10n::Language language;
+    const std::string& code = l10n::localisation().currentLanguage();
+    if (language.option().code != code) language = l10n::Language(code);
+    return language;
+}
+
+// A result's texts as the screens show them: in the interface language, and in a right-to-left one
+// with inserted labels and values isolated so that Latin names keep their order.
+inline outputs::ResultWording shownWording(const AuditResult& result) {
+    const l10n::Language& language = shownLanguage();
+    return outputs::ResultWording(result, language, language.rightToLeft());
+}
 
 } // namespace corvanel::screens

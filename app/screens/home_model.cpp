@@ -49,7 +49,8 @@ std::vector<Entry> entriesOf(const FieldSpec& field, const AuditWorkspace& works
 QString fileSummary(const intake::DataTable& table) {
     QString line = qstr(table.fileName);
     if (table.sheetName) line += QStringLiteral(" · ") + qstr(*table.sheetName);
-    return line + QStringLiteral(" · %1 rows").arg(table.rowCount());
+    const auto& language = shownLanguage();
+    return line + QStringLiteral(" · ") + qstr(language.text("{n} rows", {{"n", language.numbers().count(table.rowCount())}}));
 }
 
 QString kindName(OptionKind kind) {

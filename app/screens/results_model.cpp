@@ -70,13 +70,14 @@ void ResultsModel::refresh() {
     emit rowsChanged();
 }
 
-QString ResultsModel::summary() const { return hasResult() ? translated(workspace_.result()->summary) : QString(); }
+QString ResultsModel::summary() const { return hasResult() ? qstr(shownWording(*workspace_.result()).summary()) : QString(); }
 
 QStringList ResultsModel::tableChoices() const {
     QStringList out;
     if (!hasResult()) return out;
+    const auto wording = shownWording(*workspace_.result());
     for (const auto& t : workspace_.result()->tables)
-        out << QStringLiteral("%1 (%2)").arg(qstr(t.title)).arg(t.rows.size());
+        out << QStringLiteral("%1 (%2)").arg(qstr(wording.tableTitle(t)), qstr(wording.count(t.rows.size())));
     return out;
 }
 
@@ -87,7 +88,7 @@ int ResultsModel::tableIndex() const {
 
 QString ResultsModel::tableTitle() const {
     const IssueTable* table = workspace_.shownTable();
-    return table ? translated(table->title) : QString();
+    return table ? qstr(shownWording(*workspace_.result()).tableTitle(*table)) : QString();
 }
 
 int ResultsModel::searchDelay() const {
@@ -99,9 +100,14 @@ QString ResultsModel::resultsTitle() const { return qstr(workspace_.descriptor()
 
 void ResultsModel::rebuildMetrics() {
     std::vector<MetricRow> metrics;
-    if (const auto& result = workspace_.result())
+    if (const auto& result = workspace_.result()) {
+        const auto wording = shownWording(*result);
         for (const auto& m : result->metrics)
-            metrics.push_back({translated(m.label), qstr(m.value), qstr(toneName(m.tone))});
+            // Counts grouped as the language groups them, English included (200,000).
+            metrics.push_back({qstr(wording.metricLabel(m)),
+                               qstr(m.percent ? wording.metricValue(m) : wording.count(static_cast<uint64_t>(m.number))),
+                               qstr(toneName(m.tone))});
+    }
     metrics_->update(std::move(metrics));
 }
 
@@ -110,22 +116,24 @@ void ResultsModel::rebuildFindings() {
     std::vector<FindingRow> findings;
     findingsNote_.clear();
     if (const auto& result = workspace_.result()) {
+        const auto wording = shownWording(*result);
         for (Severity s : kSeverities) {
             const auto n = std::count_if(result->findings.begin(), result->findings.end(),
                                          [s](const Finding& f) { return f.severity == s; });
             if (n == 0) continue;
-            QString label = severityKey(s);
-            label[0] = label[0].toUpper();
-            chips.push_back({severityKey(s), QStringLiteral("%1 %2").arg(label).arg(n), workspace_.severityFilter() == s});
+            const QString label = qstr(wording.severity(s) + " " + wording.count(static_cast<uint64_t>(n)));
+            chips.push_back({severityKey(s), label, workspace_.severityFilter() == s});
         }
         const auto visible = workspace_.visibleFindings();
-        for (size_t i = 0; i < visible.size() && i < kMaxFindingsShown; ++i)
-            findings.push_back({severityKey(visible[i]->severity), translated(visible[i]->title),
-                                translated(visible[i]->detail)});
+        for (size_t i = 0; i < visible.size() && i < kMaxFindingsShown; ++i) {
+            const auto index = static_cast<size_t>(visible[i] - result->findings.data());
+            findings.push_back({severityKey(visible[i]->severity), qstr(wording.findingTitle(index)),
+                                qstr(wording.findingDetail(index))});
+        }
         if (visible.size() > kMaxFindingsShown)
-            findingsNote_ = QStringLiteral("Showing %1 of %2. The printable report lists them all.")
-                                .arg(kMaxFindingsShown)
-                                .arg(visible.size());
+            findingsNote_ = qstr(wording.text("Showing {shown} of {total}. The printable report lists them all.",
+                                              {{"shown", wording.count(kMaxFindingsShown)},
+                                               {"total", wording.count(visible.size())}}));
     }
     chips_->update(std::move(chips));
     findings_->update(std::move(findings));
@@ -137,33 +145,32 @@ void ResultsModel::rebuildRows() {
     columnWidths_.clear();
     rowsNote_.clear();
     if (const IssueTable* table = workspace_.shownTable()) {
-        for (const auto& c : table->columns) columnTitles_ << translated(c);
-        const auto visible = workspace_.visibleRowIndexes();
-        for (size_t i = 0; i < visible.size() && i < kMaxRowsShown; ++i) {
-            const auto& cells = table->rows[visible[i]];
+        const auto wording = shownWording(*workspace_.result());
+        for (size_t c = 0; c < table->columns.size(); ++c) columnTitles_ << qstr(wording.column(*table, c));
+        auto cellsOf = [&](size_t r) {
+            const auto cells = wording.row(*table, r);
             QStringList row;
             for (size_t c = 0; c < table->columns.size(); ++c) row << (c < cells.size() ? qstr(cells[c]) : QString());
+            return row;
+        };
+        const auto visible = workspace_.visibleRowIndexes();
+        for (size_t i = 0; i < visible.size() && i < kMaxRowsShown; ++i) {
             const auto& severity = visible[i] < table->rowSeverities.size() ? table->rowSeverities[visible[i]]
                                                                            : std::optional<Severity>();
-            rows.push_back({std::move(row), severity ? severityKey(*severity) : QString()});
+            rows.push_back({cellsOf(visible[i]), severity ? severityKey(*severity) : QString()});
         }
         if (rows.empty() && !table->rows.empty()) {
             // No row matches: the columns keep the widths of the unfiltered table, so the headings do not
             // collapse under the "No matching rows" line and spring back as the search is edited.
             std::vector<IssueRow> unfiltered;
-            for (size_t r = 0; r < table->rows.size() && r < kMaxRowsShown; ++r) {
-                QStringList row;
-                for (const auto& cell : table->rows[r]) row << qstr(cell);
-                unfiltered.push_back({std::move(row), QString()});
-            }
+            for (size_t r = 0; r < table->rows.size() && r < kMaxRowsShown; ++r) unfiltered.push_back({cellsOf(r), QString()});
             columnWidths_ = screens::columnWidths(columnTitles_, unfiltered);
         } else {
             columnWidths_ = screens::columnWidths(columnTitles_, rows);
         }
         if (visible.size() > kMaxRowsShown)
-            rowsNote_ = QStringLiteral("Showing %1 of %2 rows. Export the CSV for all of them.")
-                            .arg(kMaxRowsShown)
-                            .arg(visible.size());
+            rowsNote_ = qstr(wording.text("Showing {shown} of {total} rows. Export the CSV for all of them.",
+                                          {{"shown", wording.count(kMaxRowsShown)}, {"total", wording.count(visible.size())}}));
     }
     rows_->update(std::move(rows));
 }

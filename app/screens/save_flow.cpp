@@ -1,5 +1,6 @@
 #include "save_flow.hpp"
 
+#include "display_text.hpp"
 #include "file_io.hpp"
 #include "outputs/outputs.hpp"
 
@@ -13,16 +14,21 @@ QPointer<SaveFlow> g_instance;
 
 QByteArray utf8(const std::string& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
 
+// The report and the CSV follow the interface language; the suggested file names stay as they are.
 std::optional<SaveRequest> reportTexts(const AuditResult& result, const IssueTable*) {
-    return SaveRequest{QString::fromStdString(outputs::reportFileName()), utf8(outputs::buildReportHtml(result)),
-                       QString::fromUtf8(outputs::kReportSavedMessage.data(),
-                                         static_cast<qsizetype>(outputs::kReportSavedMessage.size()))};
+    outputs::ReportOptions options;
+    options.language = shownLanguage();
+    return SaveRequest{QString::fromStdString(outputs::reportFileName()), utf8(outputs::buildReportHtml(result, options)),
+                       qstr(options.language.text(outputs::kReportSavedMessage))};
 }
 
-std::optional<SaveRequest> csvTexts(const AuditResult&, const IssueTable* table) {
+std::optional<SaveRequest> csvTexts(const AuditResult& result, const IssueTable* table) {
     if (!table) return std::nullopt;
-    return SaveRequest{QString::fromStdString(outputs::csvFileName(*table)), utf8(outputs::csvFromTable(*table)),
-                       QString::fromStdString(outputs::csvSavedMessage(*table))};
+    const l10n::Language& language = shownLanguage();
+    // A right-to-left CSV isolates inserted labels; a left-to-right one stays free of marks.
+    const outputs::ResultWording wording(result, language, language.rightToLeft());
+    return SaveRequest{QString::fromStdString(outputs::csvFileName(*table)), utf8(outputs::csvFromTable(wording, *table)),
+                       qstr(outputs::csvSavedMessage(*table, language))};
 }
 
 } // namespace

@@ -243,22 +243,22 @@ TEST(VendorChecks, MetricsAndSummary) {
         std::string summaryStart;
     } cases[] = {
         {6, 4, true,
-         {{"Vendors", "6", Tone::neutral}, {"With issues", "4", Tone::warn}, {"High risk", "4", Tone::bad},
-          {"Clean", "33%", Tone::good}},
+         {{"Vendors", "6", Tone::neutral, 6}, {"With issues", "4", Tone::warn, 4}, {"High risk", "4", Tone::bad, 4},
+          {"Clean", "33%", Tone::good, 33, true}},
          "4 of 6 vendors need attention: duplicates, shared bank accounts or tax IDs, missing details and matches "
          "with employee records. Merge true duplicates and verify bank details before the next payment run."},
         {3, 1, false,
-         {{"Vendors", "3", Tone::neutral}, {"With issues", "1", Tone::warn}, {"High risk", "1", Tone::bad},
-          {"Clean", "67%", Tone::good}},
+         {{"Vendors", "3", Tone::neutral, 3}, {"With issues", "1", Tone::warn, 1}, {"High risk", "1", Tone::bad, 1},
+          {"Clean", "67%", Tone::good, 67, true}},
          "1 of 3 vendors need attention: duplicates, shared bank accounts or tax IDs, missing details. Merge true "
          "duplicates and verify bank details before the next payment run."},
         {8, 1, false,  // 87.5 % clean rounds up
-         {{"Vendors", "8", Tone::neutral}, {"With issues", "1", Tone::warn}, {"High risk", "1", Tone::bad},
-          {"Clean", "88%", Tone::good}},
+         {{"Vendors", "8", Tone::neutral, 8}, {"With issues", "1", Tone::warn, 1}, {"High risk", "1", Tone::bad, 1},
+          {"Clean", "88%", Tone::good, 88, true}},
          "1 of 8 vendors need attention: "},
         {2, 0, true,  // an employee list that matches nothing still names the employee check
-         {{"Vendors", "2", Tone::neutral}, {"With issues", "0", Tone::good}, {"High risk", "0", Tone::good},
-          {"Clean", "100%", Tone::good}},
+         {{"Vendors", "2", Tone::neutral, 2}, {"With issues", "0", Tone::good, 0}, {"High risk", "0", Tone::good, 0},
+          {"Clean", "100%", Tone::good, 100, true}},
          "0 of 2 vendors need attention: duplicates, shared bank accounts or tax IDs, missing details and matches "
          "with employee records."},
     };

@@ -451,6 +451,16 @@ TEST_F(ResultsScreenTest, LanguageSwitchKeepsResultsAndArabicMirrorsTheLayout) {
     EXPECT_TRUE(germanTitle.startsWith(count + " Lieferanten mit ")) << germanTitle.toStdString();
     EXPECT_EQ(items("metric").front()->property("label").toString(), "Lieferanten");
     EXPECT_EQ(textOf(item("runButton")), "Lieferanten prüfen");
+    // The results are German too, but for the vendor data: summary, chips, buttons, issues, row counts.
+    EXPECT_TRUE(item("summary")->property("text").toString().startsWith("4 von 6 Lieferanten erfordern"));
+    EXPECT_EQ(textOf(item("chip-high")), "Hoch 5");
+    EXPECT_EQ(textOf(item("reportButton")), "Druckbarer Bericht");
+    EXPECT_EQ(textOf(item("csvButton")), "CSV exportieren");
+    const QStringList firstRow = results().rows()->index(0, 0).data(int(screens::IssueRow::Role::cells)).toStringList();
+    ASSERT_EQ(firstRow.size(), 3);
+    EXPECT_TRUE(firstRow[0].startsWith("V-0")) << firstRow[0].toStdString();
+    EXPECT_TRUE(firstRow[2].startsWith("Gleiche ")) << firstRow[2].toStdString();
+    EXPECT_TRUE(textOf(item("inputCard-vendors")->findChild<QQuickItem*>("cardStatus")).endsWith(" Zeilen"));
     // Qt's own texts (file dialogs) follow the language where Qt ships a translation.
     if (QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_de.qm")) {
         EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Abbrechen");

@@ -1,5 +1,6 @@
 // The shipped catalogs against the program's display texts, and the display texts against the core.
 #include "audit/audit.hpp"
+#include "audit/texts.hpp"
 #include "l10n/catalog.hpp"
 #include "l10n/display_texts.hpp"
 #include "l10n/languages.hpp"
@@ -82,9 +83,13 @@ TEST_P(ShippedCatalog, ReadsConsistently) {
     // Languages in a script of their own leave no text in plain English.
     if (GetParam() != "de" && GetParam() != "es" && GetParam() != "fr" && GetParam() != "id" &&
         GetParam() != "pt" && GetParam() != "sw" && GetParam() != "tr" && GetParam() != "vi") {
-        for (const auto& [english, translation] : *catalog)
+        for (const auto& [english, translation] : *catalog) {
+            // A separator such as ", " has no words to translate; some of these scripts keep it.
+            if (std::none_of(english.begin(), english.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); }))
+                continue;
             EXPECT_TRUE(std::any_of(translation.begin(), translation.end(), [](char c) { return c & 0x80; }))
                 << GetParam() << ": " << english << " -> " << translation;
+        }
     }
 }
 
@@ -107,6 +112,11 @@ TEST(Catalogs, EnglishHasNoFileAndTheOthersAllDo) {
 TEST(DisplayTexts, AreUnique) {
     std::set<std::string_view> seen;
     for (const auto& t : displayTexts()) EXPECT_TRUE(seen.insert(t.english).second) << t.english;
+}
+
+// Every template a result's texts are rendered from is translated through the catalogs.
+TEST(DisplayTexts, CoverTheResultTemplates) {
+    for (const auto& t : audit::textTemplates()) EXPECT_TRUE(isDisplayText(t.english)) << t.english;
 }
 
 // The core writes its texts itself; each one it shows through translate must be in the list.

@@ -40,6 +40,32 @@ TEST(CliOutputs, StandardOutputCarriesExactlyTheLibraryBytes) {
     EXPECT_TRUE(isSampleReport(report.out, before, outputs::buildReportHtml(testing::sampleResult())));
 }
 
+// --lang writes the report and the CSV in a language; the JSON stays English for scripts.
+TEST(CliOutputs, LangTranslatesTheReportAndTheCsvButNotTheJson) {
+    for (const char* code : {"de", "ar"}) {
+        const l10n::Language language(code);
+        Outcome csv = run({"audit", "--sample", "--csv", "-", "--lang", code});
+        EXPECT_EQ(csv.code, 0) << csv.err;
+        EXPECT_EQ(csv.out, outputs::csvFromTable(outputs::ResultWording(testing::sampleResult(), language,
+                                                                         language.rightToLeft()),
+                                                  testing::sampleResult().tables.front()))
+            << code;
+        auto report = [&] {
+            outputs::ReportOptions options;
+            options.language = language;
+            return outputs::buildReportHtml(testing::sampleResult(), options);
+        };
+        const std::string before = report();
+        Outcome html = run({"audit", "--sample", "--report", "-", "--lang", code});
+        EXPECT_EQ(html.code, 0) << html.err;
+        EXPECT_TRUE(isSampleReport(html.out, before, report())) << code;
+        EXPECT_EQ(run({"audit", "--sample", "--json", "-", "--lang", code}).out,
+                  run({"audit", "--sample", "--json", "-"}).out);
+    }
+    EXPECT_EQ(run({"audit", "--sample", "--csv", "-", "--lang", "en"}).out, sampleCsv());
+    for (const char* wrong : {"xx", "DE", ""}) EXPECT_EQ(run({"audit", "--sample", "--lang", wrong}).code, 2) << wrong;
+}
+
 TEST(CliOutputs, FilesAreWrittenAlongsideTheReadableSummary) {
     testing::TempDir dir;
     const std::string csvPath = dir.file("issues.csv", "old");

@@ -136,6 +136,79 @@ TEST_F(ReportInChromium, ScreenshotIsAPicture) {
     EXPECT_GT(fs::file_size(png), 20000u);  // a blank page compresses to a few kilobytes
 }
 
+// ---- Translated reports in Chromium -----------------------------------------------------------
+
+// The text of a PDF as pdftotext gives it, without spaces and without the directional marks it adds
+// around right-to-left runs.
+std::string pdfText(const fs::path& pdf, const testing::TempDir& dir) {
+    auto pdftotext = testing::findProgram({"pdftotext"});
+    if (!pdftotext) return {};
+    const auto run = testing::runTool({*pdftotext, pdf.string(), "-"}, dir.path("pdf.txt"), dir.path("pdf.err"), 60s);
+    EXPECT_EQ(run.exitCode, 0) << testing::readFile(dir.path("pdf.err"));
+    std::string text = withoutSpace(testing::readFile(dir.path("pdf.txt")));
+    for (std::string_view mark : {"\u202A", "\u202B", "\u202C", "\u202D", "\u202E", "\u200E", "\u200F"})
+        for (size_t at; (at = text.find(mark)) != std::string::npos;) text.erase(at, mark.size());
+    return text;
+}
+
+struct LanguageCase {
+    const char* code;
+    std::vector<std::string> expected;  // texts the printed page must hold (no spaces)
+};
+
+class TranslatedReportInChromium : public ::testing::TestWithParam<LanguageCase> {};
+
+// The sample audit's report in German, Japanese and Arabic, printed to PDF by Chromium: the
+// language's texts are on the page, no English is left but the vendor data, and every vendor name
+// reads whole and in order inside right-to-left text. The PDF and a screenshot stay in the artifacts.
+TEST_P(TranslatedReportInChromium, PrintsTheLanguageWithNamesWhole) {
+    const LanguageCase& c = GetParam();
+    auto chromium = testing::findProgram({"chromium", "chromium-browser", "google-chrome"});
+    if (!chromium) GTEST_SKIP() << "Chromium is not installed (scripts/apt/outputs.txt installs it)";
+    testing::TempDir dir;
+    fs::create_directories(kArtifacts);
+    const fs::path report = kArtifacts / ("sample-report-" + std::string(c.code) + ".html");
+    const auto cli = testing::runTool({CORVANEL_CLI, "audit", "--sample", "--lang", c.code, "--report", report.string()},
+                                      dir.path("cli.out"), dir.path("cli.err"), 60s);
+    ASSERT_EQ(cli.exitCode, 0) << testing::readFile(dir.path("cli.err"));
+    const fs::path pdf = fs::path(report).replace_extension(".pdf"), png = fs::path(report).replace_extension(".png");
+    fs::remove(pdf);
+    fs::remove(png);
+    for (const std::string& mode : {"--print-to-pdf=" + pdf.string(), "--screenshot=" + png.string()}) {
+        const std::string profile = dir.path("profile-" + std::to_string(mode.size()));
+        fs::create_directories(profile);
+        const auto run = testing::runTool({*chromium, "--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
+                                           "--disable-background-networking", "--disable-component-update",
+                                           "--user-data-dir=" + profile, "--no-pdf-header-footer",
+                                           "--window-size=1200,1000", "--hide-scrollbars", mode, "file://" + report.string()},
+                                          dir.path("chromium.out"), dir.path("chromium.err"), 120s);
+        ASSERT_EQ(run.exitCode, 0) << testing::readFile(dir.path("chromium.err"));
+    }
+    ASSERT_TRUE(fs::exists(png));
+    ASSERT_EQ(testing::readFile(pdf).substr(0, 5), "%PDF-");
+    const std::string text = pdfText(pdf, dir);
+    if (text.empty()) GTEST_SKIP() << "pdftotext is not installed (poppler-utils, in scripts/apt/outputs.txt)";
+    for (const auto& expected : c.expected) EXPECT_NE(text.find(expected), std::string::npos) << c.code << ": " << expected;
+    for (std::string_view english : {"Shares", "vendors", "Findings", "Severity", "Generated", "Madewith", "similar"})
+        EXPECT_EQ(text.find(english), std::string::npos) << c.code << ": " << english;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, TranslatedReportInChromium,
+    ::testing::Values(
+        LanguageCase{"de",
+                     {"LieferantenmitAuff\u00E4lligkeiten(4)", "4von6Lieferantenerfordern", "OhneAuff\u00E4lligkeiten",
+                      "GleicheSteuernummerwieV-003BrightLineTrading", "V-005OkaforAdvisoryConsultingstimmtmit"}},
+        LanguageCase{"ja",
+                     {"\u691C\u51FA\u4E8B\u9805(8)", "\u3068\u7D0D\u7A0E\u8005\u756A\u53F7\u304C\u540C\u3058", "V-001BrightlineTradingInc",
+                      "\u91CD\u5927\u5EA6"}},
+        // pdftotext writes right-to-left lines in visual order: the list of two vendors reads from
+        // the right, each name whole and left to right.
+        LanguageCase{"ar",
+                     {"\u0627\u0644\u0645\u0648\u0631\u062F\u0648\u0646", "V-003BrightLineTrading\u00B7V-001BrightlineTradingInc",
+                      "E-10MarcusOkafor"}}),
+    [](const auto& info) { return std::string(info.param.code); });
+
 // ---- The CSV in LibreOffice Calc --------------------------------------------------------------
 
 // A cell's text as Calc stores it in flat ODF: paragraphs joined by LF, <text:s/> runs of spaces,

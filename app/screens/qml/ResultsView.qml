@@ -73,14 +73,14 @@ Item {
                 OutlinedButton {
                     objectName: "reportButton"
                     iconName: "print"
-                    text: "Printable report"
+                    text: qsTr("Printable report")
                     onClicked: SaveFlow.saveReport(view)
                 }
                 OutlinedButton {
                     objectName: "csvButton"
                     visible: Results.hasTables
                     iconName: "download"
-                    text: "Export CSV"
+                    text: qsTr("Export CSV")
                     onClicked: SaveFlow.saveCsv(view)
                 }
             }
