@@ -189,14 +189,17 @@ private:
         Status status = Status::open;
         bool changed = false;
     };
+    void applyStored(const DecisionIndex& decisions);
+    void buildKeyIndex();
     void summarise(uint32_t r);
     void buildSearchText();
     void buildClusters();
     void buildVendorOrder();
+    std::span<const IssuePart> issuesOf(uint32_t r) const;
 
     std::shared_ptr<const AuditResult> result_;
     std::vector<ReviewRow> rows_;
-    std::vector<uint32_t> issueStart_;            // row r's issues: [issueStart_[r], issueStart_[r + 1])
+    std::vector<std::pair<uint32_t, uint32_t>> issueRange_;  // per row: its issues [first, second) in AuditParts::issues
     std::vector<IssueState> issues_;
     std::vector<uint64_t> fingerprints_;          // per issue
     std::vector<std::pair<uint64_t, uint32_t>> issueByKey_;  // (hash of the issue's key, issue), sorted

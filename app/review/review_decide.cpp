@@ -1,0 +1,143 @@
+// Review decisions in a table: the stored ones matched to its issues at construction, new ones made
+// from a selection, and decisions taken back into the statuses shown.
+#include "review/review_table.hpp"
+
+#include <algorithm>
+#include <functional>
+#include <tuple>
+
+namespace corvanel::review {
+namespace {
+
+uint64_t keyHash(std::string_view vendor, std::string_view kind, std::string_view subject) {
+    const std::hash<std::string_view> h;
+    uint64_t x = h(vendor);
+    x = (x ^ (x >> 29)) * 0x9e3779b97f4a7c15ull + h(kind);
+    x = (x ^ (x >> 29)) * 0x9e3779b97f4a7c15ull + h(subject);
+    return x;
+}
+
+bool selected(const IssuePart& issue, KindMask kinds) {
+    KindMask bits = kindBit(issue.kind);
+    if (issue.kind == PartKind::lookalikeMore) bits |= kindBit(PartKind::lookalike);
+    return (bits & kinds) != 0;
+}
+
+} // namespace
+
+void ReviewTable::buildKeyIndex() {
+    const AuditParts& parts = result_->parts;
+    issueByKey_.resize(parts.issues.size());
+    for (uint32_t k = 0; k < parts.issues.size(); ++k) {
+        const audit::IssueFacts f = audit::issueFacts(parts, parts.issues[k]);
+        issueByKey_[k] = {keyHash(f.vendor, f.kind, f.subject), k};
+    }
+    std::sort(issueByKey_.begin(), issueByKey_.end());
+}
+
+void ReviewTable::applyStored(const DecisionIndex& decisions) {
+    const AuditParts& parts = result_->parts;
+    // Each decision is copied once, however many issues share its key (vendors with one ID).
+    std::vector<uint32_t> copiedAt(decisions.size(), UINT32_MAX);
+    for (uint32_t k = 0; k < parts.issues.size(); ++k) {
+        const audit::IssueFacts f = audit::issueFacts(parts, parts.issues[k]);
+        const Applied a = decisions.apply(f.vendor, f.kind, f.subject, fingerprints_[k]);
+        if (!a.decision) continue;
+        IssueState& s = issues_[k];
+        s.status = a.status;
+        s.changed = a.changedSinceReview;
+        uint32_t& at = copiedAt[static_cast<size_t>(a.decision - decisions.decisions().data())];
+        if (at == UINT32_MAX) {
+            at = static_cast<uint32_t>(decisions_.size());
+            decisions_.push_back(*a.decision);
+        }
+        s.decision = at;
+    }
+}
+
+std::vector<Decision> ReviewTable::decisionsFor(std::span<const uint32_t> rows, IssueSelector which, Status status,
+                                                std::string_view note, std::string_view user, int64_t timeMs) const {
+    if (!result_) return {};
+    const AuditParts& parts = result_->parts;
+    std::vector<uint32_t> chosen;
+    for (uint32_t r : rows) {
+        if (r >= rows_.size()) continue;
+        const auto [first, last] = issueRange_[r];
+        for (uint32_t k = first; k < last; ++k) {
+            const bool pick = which.issue == IssueSelector::kAllIssues ? selected(parts.issues[k], which.kinds)
+                                                                        : k - first == which.issue;
+            if (!pick) continue;
+            chosen.push_back(k);
+            // A look-alike pair is one question: the other vendor's issue naming this one follows.
+            const IssuePart& issue = parts.issues[k];
+            if (issue.kind != PartKind::lookalike) continue;
+            const uint32_t other = rowOfVendor(issue.ref);
+            if (other == kNoRow) continue;
+            for (uint32_t m = issueRange_[other].first; m < issueRange_[other].second; ++m)
+                if (parts.issues[m].kind == PartKind::lookalike && parts.issues[m].ref == issue.row) chosen.push_back(m);
+        }
+    }
+    std::sort(chosen.begin(), chosen.end());
+    chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
+
+    std::vector<Decision> out;
+    out.reserve(chosen.size());
+    for (uint32_t k : chosen) {
+        const audit::IssueFacts f = audit::issueFacts(parts, parts.issues[k]);
+        Decision d{{std::string(f.vendor), std::string(f.kind), std::string(f.subject)},
+                   fingerprints_[k], status, std::string(note), std::string(user), timeMs};
+        out.push_back(std::move(d));
+    }
+    // Issues sharing a key (vendors with one ID) give one record: the first.
+    const auto byKey = [](const Decision& a, const Decision& b) {
+        return std::tie(a.key.vendor, a.key.kind, a.key.subject) < std::tie(b.key.vendor, b.key.kind, b.key.subject);
+    };
+    std::stable_sort(out.begin(), out.end(), byKey);
+    out.erase(std::unique(out.begin(), out.end(), [](const Decision& a, const Decision& b) { return a.key == b.key; }),
+              out.end());
+    return out;
+}
+
+void ReviewTable::apply(std::span<const Decision> decisions) {
+    if (!result_) return;
+    const AuditParts& parts = result_->parts;
+    std::vector<uint32_t> touched;
+    for (const Decision& d : decisions) {
+        const uint64_t h = keyHash(d.key.vendor, d.key.kind, d.key.subject);
+        uint32_t slot = UINT32_MAX;
+        for (auto it = std::lower_bound(issueByKey_.begin(), issueByKey_.end(), std::pair<uint64_t, uint32_t>{h, 0});
+             it != issueByKey_.end() && it->first == h; ++it) {
+            const uint32_t k = it->second;
+            const audit::IssueFacts f = audit::issueFacts(parts, parts.issues[k]);
+            if (f.vendor != d.key.vendor || f.kind != d.key.kind || f.subject != d.key.subject) continue;
+            IssueState& s = issues_[k];
+            if (slot == UINT32_MAX) {
+                if (s.decision != UINT32_MAX) {
+                    slot = s.decision;
+                    decisions_[slot] = d;
+                } else {
+                    slot = static_cast<uint32_t>(decisions_.size());
+                    decisions_.push_back(d);
+                }
+            }
+            s.decision = slot;
+            const bool holds = d.fingerprint == fingerprints_[k];
+            s.status = holds ? d.status : Status::open;
+            s.changed = !holds;
+            touched.push_back(rowOfVendor(parts.issues[k].row));
+        }
+    }
+    std::sort(touched.begin(), touched.end());
+    touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+    for (uint32_t r : touched)
+        if (r != kNoRow) summarise(r);
+}
+
+std::vector<Decision> ReviewTable::decide(std::span<const uint32_t> rows, IssueSelector which, Status status,
+                                          std::string_view note, std::string_view user, int64_t timeMs) {
+    std::vector<Decision> out = decisionsFor(rows, which, status, note, user, timeMs);
+    apply(out);
+    return out;
+}
+
+} // namespace corvanel::review
