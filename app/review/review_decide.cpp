@@ -1,5 +1,5 @@
-// Review decisions in a table: the stored ones matched to its issues at construction, new ones made
-// from a selection, and decisions taken back into the statuses shown.
+// Review decisions in a table: stored and new ones taken into the statuses shown, found by key
+// through one flat hash table of the issues' keys; new ones made from a selection.
 #include "review/review_table.hpp"
 
 #include <algorithm>
@@ -27,31 +27,46 @@ bool selected(const IssuePart& issue, KindMask kinds) {
 
 void ReviewTable::buildKeyIndex() {
     const AuditParts& parts = result_->parts;
-    issueByKey_.resize(parts.issues.size());
+    size_t size = 16;
+    while (size < parts.issues.size() * 2) size *= 2;
+    issueByKey_.assign(size, {0, 0});
+    const size_t mask = size - 1;
     for (uint32_t k = 0; k < parts.issues.size(); ++k) {
         const audit::IssueFacts f = audit::issueFacts(parts, parts.issues[k]);
-        issueByKey_[k] = {keyHash(f.vendor, f.kind, f.subject), k};
+        const uint64_t h = keyHash(f.vendor, f.kind, f.subject);
+        size_t at = h & mask;
+        while (issueByKey_[at].second != 0) at = (at + 1) & mask;
+        issueByKey_[at] = {static_cast<uint32_t>(h >> 32), k + 1};
     }
-    std::sort(issueByKey_.begin(), issueByKey_.end());
 }
 
-void ReviewTable::applyStored(const DecisionIndex& decisions) {
+void ReviewTable::take(const Decision& d, bool keep, std::vector<uint32_t>* touched) {
+    if (issueByKey_.empty()) return;
     const AuditParts& parts = result_->parts;
-    // Each decision is copied once, however many issues share its key (vendors with one ID).
-    std::vector<uint32_t> copiedAt(decisions.size(), UINT32_MAX);
-    for (uint32_t k = 0; k < parts.issues.size(); ++k) {
-        const audit::IssueFacts f = audit::issueFacts(parts, parts.issues[k]);
-        const Applied a = decisions.apply(f.vendor, f.kind, f.subject, fingerprints_[k]);
-        if (!a.decision) continue;
+    const uint64_t h = keyHash(d.key.vendor, d.key.kind, d.key.subject);
+    uint32_t slot = UINT32_MAX;  // the copy of `d`, shared by every issue with its key
+    const size_t mask = issueByKey_.size() - 1;
+    for (size_t at = h & mask; issueByKey_[at].second != 0; at = (at + 1) & mask) {
+        if (issueByKey_[at].first != static_cast<uint32_t>(h >> 32)) continue;
+        const uint32_t k = issueByKey_[at].second - 1;
         IssueState& s = issues_[k];
-        s.status = a.status;
-        s.changed = a.changedSinceReview;
-        uint32_t& at = copiedAt[static_cast<size_t>(a.decision - decisions.decisions().data())];
-        if (at == UINT32_MAX) {
-            at = static_cast<uint32_t>(decisions_.size());
-            decisions_.push_back(*a.decision);
+        if (keep && s.decision != UINT32_MAX) continue;
+        const audit::IssueFacts f = audit::issueFacts(parts, parts.issues[k]);
+        if (f.vendor != d.key.vendor || f.kind != d.key.kind || f.subject != d.key.subject) continue;
+        if (slot == UINT32_MAX) {
+            if (s.decision != UINT32_MAX) {
+                slot = s.decision;
+                decisions_[slot] = d;
+            } else {
+                slot = static_cast<uint32_t>(decisions_.size());
+                decisions_.push_back(d);
+            }
         }
-        s.decision = at;
+        s.decision = slot;
+        const bool holds = d.fingerprint == fingerprintOf({f.facts[0], f.facts[1]});
+        s.status = holds ? d.status : Status::open;
+        s.changed = !holds;
+        if (touched) touched->push_back(rowOfVendor(parts.issues[k].row));
     }
 }
 
@@ -85,7 +100,7 @@ std::vector<Decision> ReviewTable::decisionsFor(std::span<const uint32_t> rows, 
     for (uint32_t k : chosen) {
         const audit::IssueFacts f = audit::issueFacts(parts, parts.issues[k]);
         Decision d{{std::string(f.vendor), std::string(f.kind), std::string(f.subject)},
-                   fingerprints_[k], status, std::string(note), std::string(user), timeMs};
+                   fingerprintOf({f.facts[0], f.facts[1]}), status, std::string(note), std::string(user), timeMs};
         out.push_back(std::move(d));
     }
     // Issues sharing a key (vendors with one ID) give one record: the first.
@@ -100,33 +115,8 @@ std::vector<Decision> ReviewTable::decisionsFor(std::span<const uint32_t> rows, 
 
 void ReviewTable::apply(std::span<const Decision> decisions) {
     if (!result_) return;
-    const AuditParts& parts = result_->parts;
     std::vector<uint32_t> touched;
-    for (const Decision& d : decisions) {
-        const uint64_t h = keyHash(d.key.vendor, d.key.kind, d.key.subject);
-        uint32_t slot = UINT32_MAX;
-        for (auto it = std::lower_bound(issueByKey_.begin(), issueByKey_.end(), std::pair<uint64_t, uint32_t>{h, 0});
-             it != issueByKey_.end() && it->first == h; ++it) {
-            const uint32_t k = it->second;
-            const audit::IssueFacts f = audit::issueFacts(parts, parts.issues[k]);
-            if (f.vendor != d.key.vendor || f.kind != d.key.kind || f.subject != d.key.subject) continue;
-            IssueState& s = issues_[k];
-            if (slot == UINT32_MAX) {
-                if (s.decision != UINT32_MAX) {
-                    slot = s.decision;
-                    decisions_[slot] = d;
-                } else {
-                    slot = static_cast<uint32_t>(decisions_.size());
-                    decisions_.push_back(d);
-                }
-            }
-            s.decision = slot;
-            const bool holds = d.fingerprint == fingerprints_[k];
-            s.status = holds ? d.status : Status::open;
-            s.changed = !holds;
-            touched.push_back(rowOfVendor(parts.issues[k].row));
-        }
-    }
+    for (const Decision& d : decisions) take(d, false, &touched);
     std::sort(touched.begin(), touched.end());
     touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
     for (uint32_t r : touched)

@@ -1,5 +1,7 @@
 #include "review/review_table.hpp"
 
+#include "audit/parallel.hpp"
+
 #include <algorithm>
 
 namespace corvanel::review {
@@ -43,17 +45,20 @@ ReviewTable::ReviewTable(std::shared_ptr<const AuditResult> result, const Decisi
         k = end;
     }
 
-    issues_.assign(parts.issues.size(), {});
-    fingerprints_.resize(parts.issues.size());
-    for (size_t k = 0; k < parts.issues.size(); ++k) {
-        const audit::IssueFacts f = audit::issueFacts(parts, parts.issues[k]);
-        fingerprints_[k] = fingerprintOf({f.facts[0], f.facts[1]});
-    }
-    buildKeyIndex();
-    if (decisions && decisions->size()) applyStored(*decisions);
-    for (uint32_t r = 0; r < n; ++r) summarise(r);
-    buildSearchText();
-    buildVendorOrder();
+    // The statuses and the search text touch different members: on a large result they are built
+    // side by side.
+    const unsigned workers = parts.issues.size() + n >= 20'000 ? audit::workersFor(2) : 1;
+    audit::forEachInParallel(2, workers, [&](unsigned, size_t job) {
+        if (job == 1) return buildSearchText();
+        issues_.assign(parts.issues.size(), {});
+        buildKeyIndex();
+        // The first decision of a key is the one in force, as DecisionIndex::apply finds it.
+        if (decisions) {
+            decisions_.reserve(std::min(decisions->size(), parts.issues.size()));
+            for (const Decision& d : decisions->decisions()) take(d, true, nullptr);
+        }
+        for (uint32_t r = 0; r < n; ++r) summarise(r);
+    });
     buildClusters();
 }
 

@@ -9,20 +9,14 @@
 namespace corvanel::review {
 namespace {
 
-bool isAscii(std::string_view s) {
-    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-// `cell` lower-cased, appended: ASCII in place, anything else through the Unicode mapping.
-void appendLower(std::string& out, std::string_view cell) {
-    if (!isAscii(cell)) {
-        out += text::toLower(cell);
-        return;
+// `cell` lower-cased, written at `out`: ASCII in one pass; returns false, having written part of it,
+// at the first byte outside ASCII.
+bool lowerAscii(char* out, std::string_view cell) {
+    for (char c : cell) {
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+        *out++ = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
     }
-    const size_t at = out.size();
-    out += cell;
-    for (size_t i = at; i < out.size(); ++i)
-        if (out[i] >= 'A' && out[i] <= 'Z') out[i] = static_cast<char>(out[i] - 'A' + 'a');
+    return true;
 }
 
 // Kind order as a number where the first kinds present weigh most, inverted so that ascending
@@ -41,34 +35,47 @@ void ReviewTable::buildSearchText() {
     size_t bytes = 0;
     for (uint32_t r = 0; r < rows_.size(); ++r)
         for (const std::string& cell : table.rows[r]) bytes += cell.size() + 1;
-    searchText_.clear();
-    searchText_.reserve(bytes + 1);
+    // Written in place into a buffer of the ASCII size; a cell with other characters goes through
+    // the Unicode mapping, whose result may be longer or shorter.
+    searchText_.resize(bytes);
     searchStart_.resize(rows_.size() + 1);
-    // Every cell is followed by '\0', so a match never runs from one cell into the next.
+    size_t at = 0;
+    std::string lowered;
     for (uint32_t r = 0; r < rows_.size(); ++r) {
-        searchStart_[r] = static_cast<uint32_t>(searchText_.size());
+        searchStart_[r] = static_cast<uint32_t>(at);
         for (const std::string& cell : table.rows[r]) {
-            appendLower(searchText_, cell);
-            searchText_ += '\0';
+            if (at + cell.size() + 1 > searchText_.size()) searchText_.resize(at + cell.size() + 1 + bytes / 16);
+            if (lowerAscii(searchText_.data() + at, cell)) {
+                at += cell.size();
+            } else {
+                lowered = text::toLower(cell);
+                if (at + lowered.size() + 1 > searchText_.size()) searchText_.resize(at + lowered.size() + 1 + bytes / 16);
+                searchText_.replace(at, lowered.size(), lowered);
+                at += lowered.size();
+            }
+            // Every cell is followed by '\0', so a match never runs from one cell into the next.
+            searchText_[at++] = '\0';
         }
     }
-    searchStart_[rows_.size()] = static_cast<uint32_t>(searchText_.size());
+    searchStart_[rows_.size()] = static_cast<uint32_t>(at);
+    searchText_.resize(at);
 }
 
-void ReviewTable::buildVendorOrder() {
+void ReviewTable::buildVendorOrder() const {
     // The label is each row's first cell, the start of its search text.
-    const auto labelOf = [&](uint32_t r) {
+    std::vector<std::string_view> labels(rows_.size());
+    for (uint32_t r = 0; r < rows_.size(); ++r) {
         const std::string_view text(searchText_.data() + searchStart_[r], searchStart_[r + 1] - searchStart_[r]);
-        return text.substr(0, text.find('\0'));
-    };
+        labels[r] = text.substr(0, text.find('\0'));
+    }
     std::vector<uint32_t> order(rows_.size());
     for (uint32_t r = 0; r < order.size(); ++r) order[r] = r;
-    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return labelOf(a) < labelOf(b); });
+    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return labels[a] < labels[b]; });
     vendorRank_.resize(rows_.size());
     // Equal labels share a rank, so that they keep the table's order in both directions.
     for (uint32_t place = 0; place < order.size(); ++place)
         vendorRank_[order[place]] =
-            place > 0 && labelOf(order[place]) == labelOf(order[place - 1]) ? vendorRank_[order[place - 1]] : place;
+            place > 0 && labels[order[place]] == labels[order[place - 1]] ? vendorRank_[order[place - 1]] : place;
 }
 
 std::vector<uint32_t> ReviewTable::view(const ReviewFilter& filter, ReviewSort sort, bool descending,
@@ -100,6 +107,7 @@ std::vector<uint32_t> ReviewTable::view(const ReviewFilter& filter, ReviewSort s
             continue;
         out.push_back(r);
     }
+    if (sort == ReviewSort::vendor && vendorRank_.size() != rows_.size()) buildVendorOrder();
     if (sort == ReviewSort::table) {
         if (descending) std::reverse(out.begin(), out.end());
         return out;
