@@ -1,6 +1,7 @@
 // The Review page's table over a small result: rows and their statuses, filters, sorts and search,
 // clusters, a vendor's issues in full with why, and decisions taken, stored and re-applied.
 #include "review/review_table.hpp"
+#include "review/review_texts.hpp"
 
 #include "audit/audit.hpp"
 #include "mapping/mapping.hpp"
@@ -245,6 +246,41 @@ TEST(ReviewTable, DecisionsSetStatusesAndComeBackOpenWhenFactsChange) {
     ReviewTable other(table.result());
     other.apply(std::vector<Decision>{{{"V9", "personal-email", ""}, 1, Status::confirmed, "", "ana", 1}});
     EXPECT_EQ(other.counts().reviewed, 0u);
+}
+
+TEST(ReviewTexts, LinesOfTheResultsViewAndTheDetailPane) {
+    EXPECT_EQ(reviewedLine({1203, 1150, 53}), "1,203 reviewed: 1,150 not an issue, 53 confirmed");
+    EXPECT_EQ(clusterTitle(7), "7 vendors look alike");
+    EXPECT_EQ(kindText(PartKind::lookalikeMore), "Look-alike name");
+    EXPECT_EQ(kindText(PartKind::employeeAddress), "Employee address");
+    EXPECT_EQ(rowStatusText(RowStatus::mixed), "Mixed");
+    EXPECT_EQ(statusText(Status::notAnIssue), "Not an issue");
+    EXPECT_EQ(decisionTime(0), "1970-01-01 00:00 UTC");
+    EXPECT_EQ(decisionTime(1'741'356'359'999), "2025-03-07 14:05 UTC");
+
+    ReviewTable table(audited(vendors(), kStaff));
+    const VendorDetail v1 = table.detail(V1);
+    EXPECT_EQ(whyLines(v1.issues[0]), (std::vector<std::string>{"Shared value: T-100", "Other vendors with this value"}));
+    const std::vector<std::string> alike = whyLines(v1.issues[1]);
+    ASSERT_EQ(alike.size(), 2u);
+    EXPECT_EQ(alike[1], "Edit distance 1, 92% similar");
+    EXPECT_EQ(whyLines(table.detail(V7).issues[0]), std::vector<std::string>{"Employee E-1 Eve Marsh, field bankaccount"});
+    EXPECT_TRUE(whyLines(table.detail(V6).issues[0]).empty());
+    EXPECT_EQ(decidedLine(table.detail(V6).issues[0]), "");
+    const uint32_t v6[] = {V6};
+    table.decide(v6, {}, Status::confirmed, "", "ana", 1'741'356'300'000);
+    EXPECT_EQ(decidedLine(table.detail(V6).issues[0]), "Decided by ana, 2025-03-07 14:05 UTC");
+
+    // Every template is worded through the style, numbers through its number.
+    audit::TextStyle style;
+    style.wording = [](std::string_view english) -> std::string_view {
+        return english == wording::kReviewedLine ? "{confirmed}/{dismissed}/{reviewed}" : "?";
+    };
+    style.number = [](uint64_t n, bool) { return "#" + std::to_string(n); };
+    EXPECT_EQ(reviewedLine({3, 2, 1}, style), "#1/#2/#3");
+    EXPECT_EQ(clusterTitle(7, style), "?");
+    EXPECT_EQ(kindText(PartKind::sharedTax, style), "?");
+    for (const audit::Template& t : reviewTemplates()) EXPECT_FALSE(t.context.empty()) << t.english;
 }
 
 } // namespace
