@@ -88,9 +88,11 @@ std::shared_ptr<const AuditResult> bigResult() {
     static const std::shared_ptr<const AuditResult> result = []() -> std::shared_ptr<const AuditResult> {
         corvanel::TableMap tables;
         corvanel::ColumnChoices choices;
-        // CORVANEL_REVIEW_BENCH_STAFF=none audits the vendors alone.
+        // CORVANEL_REVIEW_BENCH_STAFF=none audits the vendors alone; CORVANEL_REVIEW_BENCH_MASTER names
+        // another generated master (v100k.csv).
         const char* withStaff = std::getenv("CORVANEL_REVIEW_BENCH_STAFF");
-        auto vendors = benchTable("v200k.csv"), staff = benchTable("s5k.csv");
+        const char* master = std::getenv("CORVANEL_REVIEW_BENCH_MASTER");
+        auto vendors = benchTable(master ? master : "v200k.csv"), staff = benchTable("s5k.csv");
         if (!vendors || !staff) return nullptr;
         tables.set("vendors", vendors);
         if (!withStaff || std::string_view(withStaff) != "none") tables.set("staff", staff);
