@@ -103,14 +103,16 @@ std::shared_ptr<const AuditResult> bigResult() {
     return result;
 }
 
-// Decisions for every third issue of the big result, a tenth of them about facts since changed.
+// Decisions for three issues in five (201,125 of the 335,208 issues of the 200,000-row master), a
+// tenth of them about facts since changed.
 const DecisionIndex& bigDecisions() {
     static const DecisionIndex index = [] {
         std::vector<Decision> all;
         const corvanel::AuditParts& parts = bigResult()->parts;
-        for (size_t k = 0; k < parts.issues.size(); k += 3) {
+        for (size_t k = 0; k < parts.issues.size(); ++k) {
+            if (k % 5 >= 3) continue;
             const corvanel::audit::IssueFacts f = corvanel::audit::issueFacts(parts, parts.issues[k]);
-            const uint64_t fp = k % 30 ? fingerprintOf({f.facts[0], f.facts[1]}) : 0;
+            const uint64_t fp = k % 10 ? fingerprintOf({f.facts[0], f.facts[1]}) : 0;
             all.push_back({{std::string(f.vendor), std::string(f.kind), std::string(f.subject)}, fp,
                            k % 2 ? Status::notAnIssue : Status::confirmed, "", "ana", 1'700'000'000'000});
         }

@@ -29,14 +29,17 @@ void ReviewTable::buildKeyIndex() {
     const AuditParts& parts = result_->parts;
     size_t size = 16;
     while (size < parts.issues.size() * 2) size *= 2;
-    issueByKey_.assign(size, {0, 0});
+    issueByKey_.assign(size, 0);
+    keyHash_.resize(parts.issues.size());
+    sameKey_.assign(parts.issues.size(), 0);
     const size_t mask = size - 1;
     for (uint32_t k = 0; k < parts.issues.size(); ++k) {
         const audit::IssueFacts f = audit::issueFacts(parts, parts.issues[k]);
-        const uint64_t h = keyHash(f.vendor, f.kind, f.subject);
+        const uint64_t h = keyHash_[k] = keyHash(f.vendor, f.kind, f.subject);
         size_t at = h & mask;
-        while (issueByKey_[at].second != 0) at = (at + 1) & mask;
-        issueByKey_[at] = {static_cast<uint32_t>(h >> 32), k + 1};
+        while (issueByKey_[at] != 0 && keyHash_[issueByKey_[at] - 1] != h) at = (at + 1) & mask;
+        sameKey_[k] = issueByKey_[at];
+        issueByKey_[at] = k + 1;
     }
 }
 
@@ -44,11 +47,12 @@ void ReviewTable::take(const Decision& d, bool keep, std::vector<uint32_t>* touc
     if (issueByKey_.empty()) return;
     const AuditParts& parts = result_->parts;
     const uint64_t h = keyHash(d.key.vendor, d.key.kind, d.key.subject);
-    uint32_t slot = UINT32_MAX;  // the copy of `d`, shared by every issue with its key
     const size_t mask = issueByKey_.size() - 1;
-    for (size_t at = h & mask; issueByKey_[at].second != 0; at = (at + 1) & mask) {
-        if (issueByKey_[at].first != static_cast<uint32_t>(h >> 32)) continue;
-        const uint32_t k = issueByKey_[at].second - 1;
+    size_t at = h & mask;
+    while (issueByKey_[at] != 0 && keyHash_[issueByKey_[at] - 1] != h) at = (at + 1) & mask;
+    uint32_t slot = UINT32_MAX;  // the copy of `d`, shared by every issue with its key
+    for (uint32_t next = issueByKey_[at]; next != 0; next = sameKey_[next - 1]) {
+        const uint32_t k = next - 1;
         IssueState& s = issues_[k];
         if (keep && s.decision != UINT32_MAX) continue;
         const audit::IssueFacts f = audit::issueFacts(parts, parts.issues[k]);

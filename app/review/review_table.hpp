@@ -203,9 +203,12 @@ private:
     std::vector<ReviewRow> rows_;
     std::vector<std::pair<uint32_t, uint32_t>> issueRange_;  // per row: its issues [first, second) in AuditParts::issues
     std::vector<IssueState> issues_;
-    // Issues by the hash of their key: open addressing, linear probing, a power of two in size;
-    // each slot holds the hash's top 32 bits and the issue + 1 (0: empty).
-    std::vector<std::pair<uint32_t, uint32_t>> issueByKey_;
+    // Issues by the hash of their key: open addressing, linear probing, a power of two in size, one
+    // slot per distinct hash holding the first issue + 1 (0: empty); issues with the same hash
+    // (vendors sharing an ID, or with none) are chained through sameKey_, so no chain of probes grows.
+    std::vector<uint32_t> issueByKey_;
+    std::vector<uint64_t> keyHash_;   // per issue
+    std::vector<uint32_t> sameKey_;   // per issue: the next issue with the same hash + 1 (0: none)
     std::vector<Decision> decisions_;
     std::vector<uint32_t> tableRowOfVendor_;      // per vendor-master row
     mutable std::vector<uint32_t> vendorRank_;    // per row: place in label order; built on first use

@@ -248,6 +248,24 @@ TEST(ReviewTable, DecisionsSetStatusesAndComeBackOpenWhenFactsChange) {
     EXPECT_EQ(other.counts().reviewed, 0u);
 }
 
+// Rows with one vendor key are one vendor to a decision: the store keeps one decision per key.
+TEST(ReviewTable, VendorsSharingAnIdShareTheirDecisions) {
+    std::string csv = "id,name,tax_id\nV1,Acme,\nV1,Zenith,\nV2,Bolt,\n";
+    for (int k = 0; k < 3000; ++k) csv += "X,Firm " + std::to_string(k) + "qz,\n";  // one key for 3,000 rows
+    ReviewTable table(audited(csv));
+    ASSERT_EQ(table.size(), 3003u);
+    const auto rowOf = [&](uint32_t vendor) { return table.rowOfVendor(vendor); };
+    const uint32_t first[] = {rowOf(0)};
+    EXPECT_EQ(table.decide(first, {kindBit(PartKind::missingTax)}, Status::notAnIssue, "", "ana", 1).size(), 1u);
+    EXPECT_EQ(table.row(rowOf(0)).status, RowStatus::notAnIssue);
+    EXPECT_EQ(table.row(rowOf(1)).status, RowStatus::notAnIssue);
+    EXPECT_EQ(table.row(rowOf(2)).status, RowStatus::open);
+    const uint32_t shared[] = {rowOf(3)};
+    table.decide(shared, {kindBit(PartKind::missingTax)}, Status::confirmed, "", "ana", 2);
+    EXPECT_EQ(table.issueStatus(table.detail(rowOf(3002)).issues.back().issue), Status::confirmed);
+    EXPECT_EQ(table.counts().confirmed, 3000u);
+}
+
 TEST(ReviewTexts, LinesOfTheResultsViewAndTheDetailPane) {
     EXPECT_EQ(reviewedLine({1203, 1150, 53}), "1,203 reviewed: 1,150 not an issue, 53 confirmed");
     EXPECT_EQ(clusterTitle(7), "7 vendors look alike");
