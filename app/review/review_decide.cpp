@@ -43,7 +43,52 @@ void ReviewTable::buildKeyIndex() {
     }
 }
 
-void ReviewTable::take(const Decision& d, bool keep, std::vector<uint32_t>* touched) {
+void ReviewTable::applyStored(const DecisionIndex& decisions) {
+    // One pass over the issues in order against a hash table of the decisions' keys: the issues'
+    // parts are read in memory order and each decision is copied once, when an issue has it.
+    const std::vector<Decision>& all = decisions.decisions();
+    if (all.empty() || all.size() >= UINT32_MAX) return;
+    size_t size = 16;
+    while (size < all.size() * 2) size *= 2;
+    const size_t mask = size - 1;
+    std::vector<uint64_t> hashes(all.size());
+    std::vector<uint32_t> table(size, 0), next(all.size(), 0);
+    // Inserted last first, so that a chain lists equal keys in store order: the first is in force,
+    // as DecisionIndex::apply finds it.
+    for (size_t i = all.size(); i-- > 0;) {
+        const uint64_t h = hashes[i] = keyHash(all[i].key.vendor, all[i].key.kind, all[i].key.subject);
+        size_t at = h & mask;
+        while (table[at] != 0 && hashes[table[at] - 1] != h) at = (at + 1) & mask;
+        next[i] = table[at];
+        table[at] = static_cast<uint32_t>(i + 1);
+    }
+    const AuditParts& parts = result_->parts;
+    std::vector<uint32_t> copiedAt(all.size(), UINT32_MAX);
+    decisions_.reserve(std::min(all.size(), parts.issues.size()));
+    for (uint32_t k = 0; k < parts.issues.size(); ++k) {
+        const audit::IssueFacts f = audit::issueFacts(parts, parts.issues[k]);
+        const uint64_t h = keyHash(f.vendor, f.kind, f.subject);
+        size_t at = h & mask;
+        while (table[at] != 0 && hashes[table[at] - 1] != h) at = (at + 1) & mask;
+        for (uint32_t i = table[at]; i != 0; i = next[i - 1]) {
+            const Decision& d = all[i - 1];
+            if (d.key.vendor != f.vendor || d.key.kind != f.kind || d.key.subject != f.subject) continue;
+            uint32_t& copy = copiedAt[i - 1];
+            if (copy == UINT32_MAX) {
+                copy = static_cast<uint32_t>(decisions_.size());
+                decisions_.push_back(d);
+            }
+            IssueState& s = issues_[k];
+            const bool holds = d.fingerprint == fingerprintOf({f.facts[0], f.facts[1]});
+            s.decision = copy;
+            s.status = holds ? d.status : Status::open;
+            s.changed = !holds;
+            break;
+        }
+    }
+}
+
+void ReviewTable::take(const Decision& d, std::vector<uint32_t>& touched) {
     if (issueByKey_.empty()) return;
     const AuditParts& parts = result_->parts;
     const uint64_t h = keyHash(d.key.vendor, d.key.kind, d.key.subject);
@@ -54,7 +99,6 @@ void ReviewTable::take(const Decision& d, bool keep, std::vector<uint32_t>* touc
     for (uint32_t next = issueByKey_[at]; next != 0; next = sameKey_[next - 1]) {
         const uint32_t k = next - 1;
         IssueState& s = issues_[k];
-        if (keep && s.decision != UINT32_MAX) continue;
         const audit::IssueFacts f = audit::issueFacts(parts, parts.issues[k]);
         if (f.vendor != d.key.vendor || f.kind != d.key.kind || f.subject != d.key.subject) continue;
         if (slot == UINT32_MAX) {
@@ -70,7 +114,7 @@ void ReviewTable::take(const Decision& d, bool keep, std::vector<uint32_t>* touc
         const bool holds = d.fingerprint == fingerprintOf({f.facts[0], f.facts[1]});
         s.status = holds ? d.status : Status::open;
         s.changed = !holds;
-        if (touched) touched->push_back(rowOfVendor(parts.issues[k].row));
+        touched.push_back(rowOfVendor(parts.issues[k].row));
     }
 }
 
@@ -120,7 +164,7 @@ std::vector<Decision> ReviewTable::decisionsFor(std::span<const uint32_t> rows, 
 void ReviewTable::apply(std::span<const Decision> decisions) {
     if (!result_) return;
     std::vector<uint32_t> touched;
-    for (const Decision& d : decisions) take(d, false, &touched);
+    for (const Decision& d : decisions) take(d, touched);
     std::sort(touched.begin(), touched.end());
     touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
     for (uint32_t r : touched)

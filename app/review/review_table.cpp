@@ -45,18 +45,17 @@ ReviewTable::ReviewTable(std::shared_ptr<const AuditResult> result, const Decisi
         k = end;
     }
 
-    // The statuses and the search text touch different members: on a large result they are built
-    // side by side.
+    // The statuses, and the search text with the index of issue keys, touch different members: on a
+    // large result they are built side by side.
     const unsigned workers = parts.issues.size() + n >= 20'000 ? audit::workersFor(2) : 1;
     audit::forEachInParallel(2, workers, [&](unsigned, size_t job) {
-        if (job == 1) return buildSearchText();
-        issues_.assign(parts.issues.size(), {});
-        buildKeyIndex();
-        // The first decision of a key is the one in force, as DecisionIndex::apply finds it.
-        if (decisions) {
-            decisions_.reserve(std::min(decisions->size(), parts.issues.size()));
-            for (const Decision& d : decisions->decisions()) take(d, true, nullptr);
+        if (job == 1) {
+            buildSearchText();
+            buildKeyIndex();
+            return;
         }
+        issues_.assign(parts.issues.size(), {});
+        if (decisions) applyStored(*decisions);
         for (uint32_t r = 0; r < n; ++r) summarise(r);
     });
     buildClusters();

@@ -24,6 +24,12 @@ namespace corvanel::review {
 using KindMask = uint16_t;
 constexpr KindMask kindBit(PartKind k) { return static_cast<KindMask>(1u << static_cast<unsigned>(k)); }
 inline constexpr KindMask kAllKinds = 0x3FFF;
+// The kinds a row's chips and the kind filter offer, in order (lookalikeMore and lookalikeTail are
+// never a row's own kind bit).
+inline constexpr PartKind kChipKinds[] = {
+    PartKind::sharedTax,   PartKind::sharedBank,    PartKind::sharedPhone,  PartKind::sharedAddress,
+    PartKind::sharedEmail, PartKind::lookalike,     PartKind::missingTax,   PartKind::missingBank,
+    PartKind::personalEmail, PartKind::employeeBank, PartKind::employeePhone, PartKind::employeeAddress};
 
 // A vendor's review status over all its issues. Declaration order is sort order.
 enum class RowStatus : uint8_t {
@@ -190,9 +196,9 @@ private:
         bool changed = false;
     };
     void buildKeyIndex();
-    // Takes `d` into the issues with its key; `keep` leaves issues that have a decision as they are.
-    // Rows changed are added to `touched` when given.
-    void take(const Decision& d, bool keep, std::vector<uint32_t>* touched);
+    void applyStored(const DecisionIndex& decisions);
+    // Takes `d` into the issues with its key; their rows are added to `touched`.
+    void take(const Decision& d, std::vector<uint32_t>& touched);
     void summarise(uint32_t r);
     void buildSearchText();
     void buildClusters();
