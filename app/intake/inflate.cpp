@@ -364,6 +364,11 @@ InflateOutput::InflateOutput(size_t cap, size_t sizeHint) : cap_(cap) {
     bytes_.reserve(std::min(sizeHint, cap) + kMaxMatch + kCopySlack);
 }
 
+InflateOutput::InflateOutput(size_t cap, size_t sizeHint, ByteBuffer reuse) : cap_(cap), bytes_(std::move(reuse)) {
+    bytes_.setSize(0);
+    bytes_.reserve(std::min(sizeHint, cap) + kMaxMatch + kCopySlack);
+}
+
 class Inflater {
 public:
     Inflater(std::string_view compressed, InflateOutput& out)

@@ -128,11 +128,15 @@ XlsxRecords readXlsxRecords(std::shared_ptr<const std::string> bytes, std::strin
     // Cells point into the shared strings, so the records' pool keeps the context.
     auto context = std::make_shared<SheetContext>();
     context->date1904 = workbook.date1904;
+    // The shared strings are copied out of their part, whose memory then takes the worksheet.
+    ByteBuffer spare;
     if (auto strings = package.readPart("xl/sharedStrings.xml"))
-        context->sharedStrings = readSharedStrings(prepareXmlText(std::move(*strings)));
+        context->sharedStrings = readSharedStrings(prepareXmlText(std::move(*strings)), spare);
     if (auto styles = package.readPart("xl/styles.xml")) context->dateStyles = readDateStyles(prepareXmlText(std::move(*styles)));
 
-    readRows(prepareXmlText(package.requirePart(sheetPath)), *context, result.records);
+    auto sheetPart = package.readPart(sheetPath, std::move(spare));
+    if (!sheetPart) throw TableReadError("The XLSX file is missing " + sheetPath + ".");
+    readRows(prepareXmlText(std::move(*sheetPart)), *context, result.records);
     result.records.pool->keep(std::move(context));
     return result;
 }
