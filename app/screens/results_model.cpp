@@ -2,6 +2,7 @@
 
 #include "column_widths.hpp"
 #include "display_text.hpp"
+#include "finding_groups.hpp"
 
 #include <QJSEngine>
 
@@ -46,6 +47,7 @@ ResultsModel* ResultsModel::create(QQmlEngine*, QJSEngine*) {
 
 void ResultsModel::update(Changes changes) {
     if (changes.has(Change::result)) {
+        expandedGroups_.clear();
         refresh();
         return;
     }
@@ -113,14 +115,27 @@ void ResultsModel::rebuildFindings() {
             label[0] = label[0].toUpper();
             chips.push_back({severityKey(s), QStringLiteral("%1 %2").arg(label).arg(n), workspace_.severityFilter() == s});
         }
-        const auto visible = workspace_.visibleFindings();
-        for (size_t i = 0; i < visible.size() && i < kMaxFindingsShown; ++i)
-            findings.push_back({severityKey(visible[i]->severity), translated(visible[i]->title),
-                                translated(visible[i]->detail)});
-        if (visible.size() > kMaxFindingsShown)
-            findingsNote_ = QStringLiteral("Showing %1 of %2. The printable report lists them all.")
-                                .arg(kMaxFindingsShown)
-                                .arg(visible.size());
+        auto visible = workspace_.visibleFindings();
+        if (hidden_.finding)
+            std::erase_if(visible, [&](const Finding* f) { return hidden_.finding(f - result->findings.data()); });
+        auto list = [&](std::span<const Finding* const> shown, const QString& groupKey) {
+            for (size_t i = 0; i < shown.size() && i < kMaxFindingsShown; ++i)
+                findings.push_back({severityKey(shown[i]->severity), translated(shown[i]->title),
+                                    translated(shown[i]->detail), groupKey});
+            if (shown.size() > kMaxFindingsShown)
+                findingsNote_ = QStringLiteral("Showing %1 of %2. The printable report lists them all.")
+                                    .arg(kMaxFindingsShown)
+                                    .arg(shown.size());
+        };
+        const auto groups = groupFindings(*result, visible);
+        for (const auto& g : groups) {
+            const QString key = qstr(g.key);
+            const bool expanded = expandedGroups_.contains(key);
+            findings.push_back({severityKey(g.severity), translated(g.heading), QString(), key,
+                                static_cast<int>(g.findings.size()), expanded});
+            if (expanded) list(g.findings, key);
+        }
+        if (groups.empty()) list(visible, QString());
     }
     chips_->update(std::move(chips));
     findings_->update(std::move(findings));
@@ -133,7 +148,8 @@ void ResultsModel::rebuildRows() {
     rowsNote_.clear();
     if (const IssueTable* table = workspace_.shownTable()) {
         for (const auto& c : table->columns) columnTitles_ << translated(c);
-        const auto visible = workspace_.visibleRowIndexes();
+        auto visible = workspace_.visibleRowIndexes();
+        if (hidden_.row && tableIndex() == 0) std::erase_if(visible, hidden_.row);
         for (size_t i = 0; i < visible.size() && i < kMaxRowsShown; ++i) {
             const auto& cells = table->rows[visible[i]];
             QStringList row;
@@ -170,6 +186,20 @@ int ResultsModel::metricColumns(qreal width, int metricCount) {
 
 void ResultsModel::toggleSeverity(const QString& severity) {
     if (auto s = severityFromKey(severity)) workspace_.toggleSeverityFilter(*s);
+}
+
+void ResultsModel::setHidden(Hidden hidden) {
+    hidden_ = std::move(hidden);
+    rebuildFindings();
+    rebuildRows();
+    emit findingsChanged();
+    emit rowsChanged();
+}
+
+void ResultsModel::toggleFindingGroup(const QString& key) {
+    if (!expandedGroups_.remove(key)) expandedGroups_.insert(key);
+    rebuildFindings();
+    emit findingsChanged();
 }
 
 void ResultsModel::selectTable(int index) { workspace_.selectTable(index); }
