@@ -13,6 +13,10 @@
 #include <string>
 #include <string_view>
 
+namespace corvanel::review {
+class ReviewTable;
+}
+
 namespace corvanel::outputs {
 
 // ---- CSV export -------------------------------------------------------------------------------
@@ -58,11 +62,13 @@ struct ReportOptions {
     std::string title = toolDescriptor().title;                  // heading, page title and footer
     std::string footerSite{settings::kReportFooterSite};         // written without escaping
     std::function<std::chrono::year_month_day()> today = localToday;  // called once per report
+    const review::ReviewTable* review = nullptr;  // decisions: a review section when the result has some
 };
 
 // The complete report: one line of HTML with the embedded style sheet, every metric, every finding
-// and every issue table (first kReportMaxRows rows each, with a note when rows were left out). All
-// result texts are written through htmlEscape.
+// and every issue table (first kReportMaxRows rows each, with a note when rows were left out), then
+// the review section (outputs/review_outputs.hpp) when options.review holds decisions. All result
+// texts are written through htmlEscape.
 std::string buildReportHtml(const AuditResult& result, const ReportOptions& options = {});
 
 // Replaces & " ' < > / by &amp; &quot; &#39; &lt; &gt; &#47;; every other byte is copied.

@@ -1,4 +1,5 @@
 #include "outputs/outputs.hpp"
+#include "outputs/review_outputs.hpp"
 
 #include <algorithm>
 #include <ctime>
@@ -137,6 +138,7 @@ std::string buildReportHtml(const AuditResult& result, const ReportOptions& opti
     h.raw("<p>").E(result.summary).raw("</p>");
     appendFindings(h, result.findings);
     for (const auto& table : result.tables) appendTable(h, table);
+    if (options.review) h.raw(reviewSectionHtml(*options.review));
     h.raw("<p><small>Made with ").E(options.title).raw(" by kelmora").raw(kMiddleDot).raw(options.footerSite);
     h.raw("</small></p></body></html>");
     return h.take();

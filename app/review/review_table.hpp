@@ -189,20 +189,26 @@ private:
         Status status = Status::open;
         bool changed = false;
     };
+    void buildKeyIndex();
+    // Takes `d` into the issues with its key; `keep` leaves issues that have a decision as they are.
+    // Rows changed are added to `touched` when given.
+    void take(const Decision& d, bool keep, std::vector<uint32_t>* touched);
     void summarise(uint32_t r);
     void buildSearchText();
     void buildClusters();
-    void buildVendorOrder();
+    void buildVendorOrder() const;
+    std::span<const IssuePart> issuesOf(uint32_t r) const;
 
     std::shared_ptr<const AuditResult> result_;
     std::vector<ReviewRow> rows_;
-    std::vector<uint32_t> issueStart_;            // row r's issues: [issueStart_[r], issueStart_[r + 1])
+    std::vector<std::pair<uint32_t, uint32_t>> issueRange_;  // per row: its issues [first, second) in AuditParts::issues
     std::vector<IssueState> issues_;
-    std::vector<uint64_t> fingerprints_;          // per issue
-    std::vector<std::pair<uint64_t, uint32_t>> issueByKey_;  // (hash of the issue's key, issue), sorted
+    // Issues by the hash of their key: open addressing, linear probing, a power of two in size;
+    // each slot holds the hash's top 32 bits and the issue + 1 (0: empty).
+    std::vector<std::pair<uint32_t, uint32_t>> issueByKey_;
     std::vector<Decision> decisions_;
     std::vector<uint32_t> tableRowOfVendor_;      // per vendor-master row
-    std::vector<uint32_t> vendorRank_;            // per row: place in label order
+    mutable std::vector<uint32_t> vendorRank_;    // per row: place in label order; built on first use
     std::string searchText_;                      // per row: its cells lower-cased, '\0' between
     std::vector<uint32_t> searchStart_;           // row r's text: [searchStart_[r], searchStart_[r + 1])
     std::vector<uint32_t> clusterStart_, clusterRows_;
