@@ -46,14 +46,22 @@ TEST_F(DeskBench, AuditAndSearchKeystrokes) {
     QQuickItem* search = item("searchBox");
     ASSERT_NE(search, nullptr);
     click(search);
-    std::vector<double> keys;
+    std::vector<double> keys, filters, scans;
     for (const QString& query : {QStringLiteral("gleason"), QStringLiteral("steel"), QStringLiteral("shares tax")}) {
         for (QChar ch : query) {
             QElapsedTimer clock;
             clock.start();
             // What one keystroke costs once the pause has passed: the filter, the rows, the frame.
             search->setProperty("text", search->property("text").toString() + ch);
-            results().setSearchQuery(search->property("text").toString());
+            QElapsedTimer filter;
+            filter.start();
+            workspace().setSearchQuery(search->property("text").toString().toStdString());
+            filters.push_back(filter.nsecsElapsed() / 1e6);
+            QElapsedTimer scan;
+            scan.start();
+            const size_t matches = workspace().visibleRowIndexes().size();
+            scans.push_back(scan.nsecsElapsed() / 1e6);
+            (void)matches;
             QCoreApplication::processEvents();
             keys.push_back(clock.nsecsElapsed() / 1e6);
         }
@@ -61,6 +69,8 @@ TEST_F(DeskBench, AuditAndSearchKeystrokes) {
         results().setSearchQuery(QString());
         QCoreApplication::processEvents();
     }
+    std::fprintf(stderr, "of which the filter and the models: median %.1f ms (the row search alone %.1f ms)\n",
+                 median(filters), median(scans));
     std::fprintf(stderr, "search keystroke: median %.1f ms, max %.1f ms over %zu keystrokes (%d rows shown)\n",
                  median(keys), *std::max_element(keys.begin(), keys.end()), keys.size(), results().rows()->count());
 }

@@ -7,6 +7,7 @@
 #include <QAbstractListModel>
 #include <QtQml/qqmlregistration.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace corvanel::screens {
@@ -41,11 +42,14 @@ public:
 
     const std::vector<Row>& rows() const { return rows_; }
 
-    // Replaces the rows: a reset when the keys differ, else dataChanged for the rows that changed.
+    // Replaces the rows: a reset when the keys of the rows both lists have differ, else dataChanged
+    // for the rows that changed and an insertion or removal at the end, so a list that only grows or
+    // shrinks (a search narrowing the table) keeps the delegates of the rows it keeps.
     void update(std::vector<Row> rows) {
-        bool sameKeys = rows.size() == rows_.size();
-        for (size_t i = 0; sameKeys && i < rows.size(); ++i) sameKeys = rows[i].key() == rows_[i].key();
-        if (!sameKeys) {
+        const size_t common = std::min(rows.size(), rows_.size());
+        bool sameKeys = true;
+        for (size_t i = 0; sameKeys && i < common; ++i) sameKeys = rows[i].key() == rows_[i].key();
+        if (!sameKeys || common == 0) {
             const bool countChanges = rows.size() != rows_.size();
             beginResetModel();
             rows_ = std::move(rows);
@@ -53,11 +57,22 @@ public:
             if (countChanges) emit countChanged();
             return;
         }
-        for (size_t i = 0; i < rows.size(); ++i) {
+        for (size_t i = 0; i < common; ++i) {
             if (rows[i] == rows_[i]) continue;
             rows_[i] = std::move(rows[i]);
             const QModelIndex at = index(static_cast<int>(i));
             emit dataChanged(at, at);
+        }
+        if (rows.size() < rows_.size()) {
+            beginRemoveRows({}, static_cast<int>(common), static_cast<int>(rows_.size()) - 1);
+            rows_.resize(common);
+            endRemoveRows();
+            emit countChanged();
+        } else if (rows.size() > rows_.size()) {
+            beginInsertRows({}, static_cast<int>(common), static_cast<int>(rows.size()) - 1);
+            for (size_t i = common; i < rows.size(); ++i) rows_.push_back(std::move(rows[i]));
+            endInsertRows();
+            emit countChanged();
         }
     }
 

@@ -176,11 +176,13 @@ Column {
                             anchors.left: parent.left
                             anchors.right: parent.right
                             anchors.verticalCenter: parent.verticalCenter
+                            // One cell per column, its text bound to the row's cells: a row whose cells
+                            // change (a search typed) keeps its cell items instead of building new ones.
                             Repeater {
-                                model: row.cells
+                                model: Results.columnTitles.length
                                 delegate: Text {
                                     required property int index
-                                    required property string modelData
+                                    readonly property string modelData: index < row.cells.length ? row.cells[index] : ""
                                     objectName: "tableCell"
                                     Accessible.role: Accessible.Cell
                                     Accessible.name: modelData
