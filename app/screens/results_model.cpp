@@ -70,7 +70,11 @@ void ResultsModel::refresh() {
     emit rowsChanged();
 }
 
-QString ResultsModel::summary() const { return hasResult() ? qstr(shownWording(*workspace_.result()).summary()) : QString(); }
+QString ResultsModel::summary() const {
+    if (!hasResult()) return {};
+    const auto wording = shownWording(*workspace_.result());
+    return shownText(wording, wording.summary());
+}
 
 QStringList ResultsModel::tableChoices() const {
     QStringList out;
@@ -122,8 +126,8 @@ void ResultsModel::rebuildFindings() {
         const auto visible = workspace_.visibleFindings();
         for (size_t i = 0; i < visible.size() && i < kMaxFindingsShown; ++i) {
             const auto index = static_cast<size_t>(visible[i] - result->findings.data());
-            findings.push_back({severityKey(visible[i]->severity), qstr(wording.findingTitle(index)),
-                                qstr(wording.findingDetail(index))});
+            findings.push_back({severityKey(visible[i]->severity), shownText(wording, wording.findingTitle(index)),
+                                shownText(wording, wording.findingDetail(index))});
         }
         if (visible.size() > kMaxFindingsShown)
             findingsNote_ = qstr(wording.text("Showing {shown} of {total}. The printable report lists them all.",
@@ -145,7 +149,9 @@ void ResultsModel::rebuildRows() {
         auto cellsOf = [&](size_t r) {
             const auto cells = wording.row(*table, r);
             QStringList row;
-            for (size_t c = 0; c < table->columns.size(); ++c) row << (c < cells.size() ? qstr(cells[c]) : QString());
+            // The first cell names the vendor: data, shown as the file holds it.
+            for (size_t c = 0; c < table->columns.size(); ++c)
+                row << (c >= cells.size() ? QString() : c == 0 ? qstr(cells[c]) : shownText(wording, cells[c]));
             return row;
         };
         const auto visible = workspace_.visibleRowIndexes();

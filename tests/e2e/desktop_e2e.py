@@ -5,6 +5,7 @@ Controls are found and pressed through the accessibility tree (AT-SPI), the way 
 does, by their accessible names. Screenshots go to the output folder for a person to look at.
 Run under xvfb-run and dbus-run-session (see desktop_e2e.sh)."""
 import os
+import re
 import subprocess
 import sys
 import time
@@ -57,18 +58,21 @@ def wait_for(what, probe, timeout=30.0):
 
 
 class Desk:
-    def __init__(self, name, env=None):
+    def __init__(self, name, env=None, files=()):
         self.name = name
         environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", **(env or {}))
-        self.process = subprocess.Popen([PROGRAM], env=environment)
+        self.process = subprocess.Popen([PROGRAM, *files], env=environment)
         self.x = display.Display()
         self.window = wait_for('the window "Corvanel"', self.find_window)
         self.app = None
         CURRENT[:] = [self]
         self.app = wait_for("the accessibility tree", self.find_app)
-        # Without a window manager the keyboard follows the pointer: put it over the window.
+        # Without a window manager the keyboard follows the pointer: put it over the window, on the
+        # form's side (the right in a right-to-left language), where scrolling brings controls into view.
         geometry = self.window.get_geometry()
-        xtest.fake_input(self.x, X.MotionNotify, x=geometry.x + 20, y=geometry.y + geometry.height - 20)
+        rtl = (env or {}).get("LANGUAGE") in ("ar", "ur")
+        x = geometry.x + (geometry.width - 20 if rtl else 20)
+        xtest.fake_input(self.x, X.MotionNotify, x=x, y=geometry.y + geometry.height - 20)
         self.x.sync()
         time.sleep(1.0)
 
@@ -152,6 +156,23 @@ class Desk:
             self.app, lambda a: a is not None and a.name == name
             and a.getState().contains(pyatspi.STATE_SHOWING)) is not None
 
+    def texts(self):
+        """Every showing accessible name and description (a finding card's detail is its description)."""
+        found = []
+
+        def walk(node, depth):
+            try:
+                if not node.getState().contains(pyatspi.STATE_SHOWING):
+                    return
+                found.extend(t for t in (node.name, node.description) if t)
+                for child in node:
+                    if child is not None and depth < 40:
+                        walk(child, depth + 1)
+            except Exception:
+                pass
+        walk(self.app, 0)
+        return found
+
     def resize(self, width, height=720):
         self.window.configure(width=width, height=height)
         self.x.sync()
@@ -178,6 +199,18 @@ class Desk:
         if code != 0:
             fail("%s: exit code %d after closing the window" % (self.name, code))
         print("e2e: %s closed with exit code 0 (%.2f s)" % (self.name, time.time() - closed))
+
+
+# Texts of the results screen that a translated screen must not show in English: the templates'
+# words, the buttons, notes and counts (vendor names of the generated master hold none of them).
+ENGLISH = ("Shares ", "Name looks like", "No tax ID", "No bank account", "Personal email", "need attention",
+           "Printable report", "Export CSV", " rows", "vendors share", "Possible duplicate", "matches an employee",
+           "more issue", "Showing ", "Findings", "Vendors with issues", "Matches employee", "similar)")
+SEVERITY_CHIP = re.compile(r"^(High|Medium|Low|Info) [\d,]+$")
+
+
+def english_left(desk):
+    return sorted({t for t in desk.texts() if SEVERITY_CHIP.match(t) or any(e in t for e in ENGLISH)})
 
 
 def main():
@@ -232,11 +265,32 @@ def main():
     german.screenshot("8-language-menu")
     german.close()
 
+    # The 200,000-row master, named on the command line, audited in German and in Arabic: the results
+    # screen shows no English but the vendor data, and counts are grouped as each language groups them.
+    name = os.path.basename(MASTER)
+    for label, env, loaded, run, report in (
+            ("10-results-200k-german", {"LANGUAGE": "de"}, " \u00b7 200.000 Zeilen", "Lieferanten pr\u00fcfen",
+             "Druckbarer Bericht"),
+            ("11-results-200k-arabic", {"LANGUAGE": "ar", "LANG": "ar_EG.UTF-8", "LC_ALL": ""},
+             " \u00b7 \u0639\u062f\u062f \u0627\u0644\u0635\u0641\u0648\u0641: 200,000",
+             "\u062a\u062f\u0642\u064a\u0642 \u0627\u0644\u0645\u0648\u0631\u062f\u064a\u0646",
+             "\u062a\u0642\u0631\u064a\u0631 \u0642\u0627\u0628\u0644 \u0644\u0644\u0637\u0628\u0627\u0639\u0629")):
+        big = Desk(label, env, [MASTER])
+        wait_for("the master to load", lambda: big.has(name + loaded), 60)
+        big.press(run)
+        wait_for("the results of the master", lambda: big.has(report), 300)
+        time.sleep(1.0)
+        left = english_left(big)
+        if left:
+            fail("%s: English on the results screen: %s" % (label, left[:10]))
+        big.screenshot(label)
+        big.close()
+
     # Closing the window in the middle of a long audit ends the program at once, with exit code 0.
     busy = Desk("mid-audit")
     busy.choose_file("Choose CSV or XLSX", MASTER)
     name = os.path.basename(MASTER)
-    wait_for("the master to load", lambda: busy.has(name + " \u00b7 200000 rows"), 60)
+    wait_for("the master to load", lambda: busy.has(name + " \u00b7 200,000 rows"), 60)
     busy.press("Audit vendors")
     phase = wait_for("the audit's progress", busy.progress_phase, 30)
     busy.screenshot("9-mid-audit")
