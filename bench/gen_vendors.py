@@ -10,7 +10,7 @@ cells. Degenerate sets put one value in every row (the inputs that used to exhau
         KIND: realistic, one-bank, na-names, one-phone, numbered-names ("Supplier 000001", ...: every
         name similar to hundreds of others), long-names (1,000-character names around a few stems)
     gen_vendors.py staff    --rows 5000 --vendors-rows 200000 --out staff-5k.csv
-    gen_vendors.py xlsx     --csv vendors-200k.csv --out vendors-200k.xlsx      (needs python3-xlsxwriter)
+    gen_vendors.py xlsx     --csv vendors-200k.csv --out vendors-200k.xlsx [--inline]  (needs python3-xlsxwriter)
         A workbook holds at most 200,000 records, header included: the XLSX intake limit.
 
 The same arguments always give the same bytes.
@@ -212,11 +212,12 @@ def write_csv(table, path):
         csv.writer(f, lineterminator="\n").writerows(table)
 
 
-def write_xlsx(csv_path, path):
+def write_xlsx(csv_path, path, inline):
+    """Shared strings, as Excel writes them; inline strings (constant-memory mode) when asked."""
     import xlsxwriter  # python3-xlsxwriter
     with open(csv_path, newline="", encoding="utf-8") as f:
         rows = list(csv.reader(f))[:200000]
-    book = xlsxwriter.Workbook(path, {"constant_memory": True, "strings_to_numbers": False})
+    book = xlsxwriter.Workbook(path, {"constant_memory": inline, "strings_to_numbers": False})
     sheet = book.add_worksheet("Vendors")
     for r, row in enumerate(rows):
         for c, value in enumerate(row):
@@ -233,6 +234,7 @@ def main():
     p.add_argument("--vendors-rows", type=int, default=0, help="staff: vendor master to draw shared values from")
     p.add_argument("--seed", type=int, default=20260)
     p.add_argument("--csv", help="xlsx: the CSV file to convert")
+    p.add_argument("--inline", action="store_true", help="xlsx: inline strings instead of shared strings")
     p.add_argument("--out", required=True)
     a = p.parse_args()
     if a.what == "vendors":
@@ -240,7 +242,7 @@ def main():
     elif a.what == "staff":
         write_csv(staff(a.rows, a.vendors_rows, a.seed), a.out)
     else:
-        write_xlsx(a.csv, a.out)
+        write_xlsx(a.csv, a.out, a.inline)
     return 0
 
 

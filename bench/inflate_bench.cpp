@@ -1,15 +1,17 @@
-// Inflate throughput against zlib on a real worksheet stream, side by side in one run.
-// The stream is the deflated xl/worksheets/sheet1.xml of the workbook named by CORVANEL_BENCH_XLSX
-// (bench/make_big_xlsx.py writes one); both decoders write into a fresh buffer of the final size.
+// Inflate throughput against libdeflate and zlib on real workbook streams, side by side in one run.
+// The streams are the deflated xl/worksheets/sheet1.xml and xl/sharedStrings.xml of the workbook
+// named by CORVANEL_BENCH_XLSX (bench/make_big_xlsx.py writes one). Every decoder writes into a
+// fresh ByteBuffer of the final size, so page faults weigh the same for all three.
 #include "intake/inflate.hpp"
 #include "intake/zip_package.hpp"
 
 #include <benchmark/benchmark.h>
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <cstdlib>
 #include <fstream>
-#include <memory>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -18,45 +20,70 @@ namespace {
 
 using namespace corvanel::intake;
 
-struct SheetStream {
-    std::string archive;
+struct Stream {
     std::string_view deflated;
     size_t inflatedSize = 0;
 };
 
-const SheetStream& sheetStream() {
-    static const SheetStream stream = [] {
+const std::string& archive() {
+    static const std::string bytes = [] {
         const char* path = std::getenv("CORVANEL_BENCH_XLSX");
         if (!path) throw std::runtime_error("set CORVANEL_BENCH_XLSX to a workbook (bench/make_big_xlsx.py)");
-        SheetStream s;
         std::ifstream in(path, std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        s.archive = bytes.str();
-        XlsxPackage package(s.archive);
-        const ZipEntryInfo& e = package.entries().at("xl/worksheets/sheet1.xml");
-        const auto u16 = [&](size_t at) { return static_cast<unsigned char>(s.archive[at]) | static_cast<unsigned char>(s.archive[at + 1]) << 8; };
-        const size_t start = e.localHeaderOffset + 30 + u16(e.localHeaderOffset + 26) + u16(e.localHeaderOffset + 28);
-        s.deflated = std::string_view(s.archive).substr(start, e.compressedSize);
-        s.inflatedSize = e.uncompressedSize;
-        return s;
+        std::ostringstream all;
+        all << in.rdbuf();
+        return all.str();
     }();
-    return stream;
+    return bytes;
+}
+
+// The raw DEFLATE bytes of one entry, found through its local header.
+Stream stream(const std::string& entry) {
+    static std::map<std::string, Stream> found;
+    if (auto it = found.find(entry); it != found.end()) return it->second;
+    const std::string& zip = archive();
+    XlsxPackage package(zip);
+    const ZipEntryInfo& e = package.entries().at(entry);
+    const auto u16 = [&](size_t at) { return static_cast<unsigned char>(zip[at]) | static_cast<unsigned char>(zip[at + 1]) << 8; };
+    const size_t start = e.localHeaderOffset + 30 + u16(e.localHeaderOffset + 26) + u16(e.localHeaderOffset + 28);
+    return found[entry] = Stream{std::string_view(zip).substr(start, e.compressedSize), e.uncompressedSize};
+}
+
+const char* entryName(int64_t which) { return which == 0 ? "xl/worksheets/sheet1.xml" : "xl/sharedStrings.xml"; }
+
+void finish(benchmark::State& state, const Stream& s) {
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s.inflatedSize));
+    state.SetLabel(entryName(state.range(0)));
 }
 
 void BM_InflateCorvanel(benchmark::State& state) {
-    const SheetStream& s = sheetStream();
+    const Stream s = stream(entryName(state.range(0)));
     for (auto _ : state) {
         InflateOutput out(kMaxEntryBytes, s.inflatedSize);
         inflate(s.deflated, out);
         if (out.size() != s.inflatedSize) state.SkipWithError("wrong size");
         benchmark::DoNotOptimize(out.view().data());
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s.inflatedSize));
+    finish(state, s);
+}
+
+void BM_InflateLibdeflate(benchmark::State& state) {
+    const Stream s = stream(entryName(state.range(0)));
+    libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+    for (auto _ : state) {
+        ByteBuffer out(s.inflatedSize);
+        size_t produced = 0;
+        const libdeflate_result rc =
+            libdeflate_deflate_decompress(d, s.deflated.data(), s.deflated.size(), out.data(), s.inflatedSize, &produced);
+        if (rc != LIBDEFLATE_SUCCESS || produced != s.inflatedSize) state.SkipWithError("libdeflate failed");
+        benchmark::DoNotOptimize(out.data());
+    }
+    libdeflate_free_decompressor(d);
+    finish(state, s);
 }
 
 void BM_InflateZlib(benchmark::State& state) {
-    const SheetStream& s = sheetStream();
+    const Stream s = stream(entryName(state.range(0)));
     for (auto _ : state) {
         ByteBuffer out(s.inflatedSize);
         z_stream z{};
@@ -70,12 +97,15 @@ void BM_InflateZlib(benchmark::State& state) {
         if (rc != Z_STREAM_END || z.total_out != s.inflatedSize) state.SkipWithError("zlib failed");
         benchmark::DoNotOptimize(out.data());
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s.inflatedSize));
+    finish(state, s);
 }
 
 } // namespace
 
-// Interleaved repetitions keep the two side by side on a shared, noisy machine.
-BENCHMARK(BM_InflateZlib)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_InflateCorvanel)->Unit(benchmark::kMillisecond)->Repetitions(5);
+// Argument 0: the worksheet stream; 1: the shared strings. Repetitions of the three decoders on a
+// stream run back to back, so they see the same machine load; compare CPU time (the machine may
+// be shared) and read the medians.
+BENCHMARK(BM_InflateLibdeflate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(7);
+BENCHMARK(BM_InflateCorvanel)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(7);
+BENCHMARK(BM_InflateZlib)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(7);
 BENCHMARK_MAIN();

@@ -13,6 +13,7 @@
 #include "l10n/languages.hpp"
 #include "outputs/outputs.hpp"
 #include "progress_line.hpp"
+#include "review/review_table.hpp"
 #include "reviews_command.hpp"
 #include "table_print.hpp"
 #include "usage.hpp"
@@ -288,8 +289,11 @@ int commandAudit(const AuditOptions& options, std::ostream& out, std::ostream& e
         writer.commit();
     }
     if (!options.reportOut.empty()) {
+        // With a review file the report gains a review section, when any of its decisions apply.
         outputs::ReportOptions report;
         report.language = l10n::Language(options.lang);
+        std::optional<review::ReviewTable> reviewTable;
+        if (reviewIndex) report.review = &reviewTable.emplace(workspace.result(), &*reviewIndex);
         writeOutput(options.reportOut, outputs::buildReportHtml(result, report), out);
     }
     // The readable summary would corrupt an output written to standard output.
@@ -422,8 +426,9 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     audit->add_flag("--quiet", options.quiet, "Print nothing on standard error but errors (no mapping, no progress)");
     audit->add_flag("--no-progress", options.noProgress, "Do not show the progress line");
     audit->add_option("--reviews", options.reviews,
-                      "Apply the decisions of this review file: the JSON gains each issue's review status, and "
-                      "--fail-on leaves out vendors whose issues are all marked not an issue")
+                      "Apply the decisions of this review file: the JSON gains each issue's review status, the "
+                      "report a review section, and --fail-on leaves out vendors whose issues are all marked not an "
+                      "issue")
         ->option_text("FILE");
     audit->add_option("--fail-on", options.failOn, "Exit with 3 when vendors flagged at or above this severity remain")
         ->option_text("high|medium|low")

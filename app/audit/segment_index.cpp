@@ -59,31 +59,50 @@ SegmentIndex::SegmentIndex(const std::vector<std::string_view>& names, const std
                 const Segment seg = segmentOf(l, parts, i);
                 entries.emplace_back(segmentHash(i, names[p].substr(seg.start, seg.length)), p);
             }
-        std::sort(entries.begin(), entries.end());
         tables_[job] = buildTable(entries, signatures);
         tables_[job].parts = parts;
     });
     for (const auto& [key, job] : served) byKey_.emplace(key, &tables_[job]);
 }
 
-SegmentIndex::Table SegmentIndex::buildTable(const std::vector<std::pair<uint64_t, uint32_t>>& sorted,
+SegmentIndex::Table SegmentIndex::buildTable(const std::vector<std::pair<uint64_t, uint32_t>>& entries,
                                              const std::vector<uint64_t>& signatures) {
+    // Grouped by hash without sorting: count each hash in a table sized for all entries distinct,
+    // give each group its place in the postings, then fill them in entry order, which keeps every
+    // list's positions ascending.
+    const auto capacityFor = [](size_t keys) {
+        size_t capacity = 8;
+        while (capacity < keys * 2) capacity *= 2;
+        return capacity;
+    };
+    std::vector<Slot> counts(capacityFor(entries.size()));
+    size_t mask = counts.size() - 1;
     size_t unique = 0;
-    for (size_t k = 0; k < sorted.size(); ++k) unique += k == 0 || sorted[k].first != sorted[k - 1].first;
-    size_t capacity = 8;
-    while (capacity < unique * 2) capacity *= 2;
+    for (const auto& [hash, position] : entries) {
+        size_t at = hash & mask;
+        while (counts[at].hash != 0 && counts[at].hash != hash) at = (at + 1) & mask;
+        if (counts[at].hash == 0) {
+            counts[at].hash = hash;
+            ++unique;
+        }
+        ++counts[at].end;
+    }
     Table table;
-    table.slots.resize(capacity);
-    table.postings.reserve(sorted.size());
-    for (const auto& e : sorted) table.postings.push_back({signatures[e.second], e.second});
-    const size_t mask = capacity - 1;
-    for (size_t k = 0; k < sorted.size();) {
-        size_t end = k;
-        while (end < sorted.size() && sorted[end].first == sorted[k].first) ++end;
-        size_t at = sorted[k].first & mask;
+    table.slots.resize(capacityFor(unique));
+    mask = table.slots.size() - 1;
+    uint32_t offset = 0;
+    for (const Slot& c : counts) {
+        if (c.hash == 0) continue;
+        size_t at = c.hash & mask;
         while (table.slots[at].hash != 0) at = (at + 1) & mask;
-        table.slots[at] = {sorted[k].first, static_cast<uint32_t>(k), static_cast<uint32_t>(end)};
-        k = end;
+        table.slots[at] = {c.hash, offset, offset};  // `end` advances as the postings arrive
+        offset += c.end;
+    }
+    table.postings.resize(entries.size());
+    for (const auto& [hash, position] : entries) {
+        size_t at = hash & mask;
+        while (table.slots[at].hash != hash) at = (at + 1) & mask;
+        table.postings[table.slots[at].end++] = {signatures[position], position};
     }
     return table;
 }

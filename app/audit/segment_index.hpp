@@ -108,8 +108,8 @@ public:
     }
 
 private:
-    // `sorted`: (part hash, position) ascending.
-    static Table buildTable(const std::vector<std::pair<uint64_t, uint32_t>>& sorted,
+    // `entries`: (part hash, position), positions ascending.
+    static Table buildTable(const std::vector<std::pair<uint64_t, uint32_t>>& entries,
                             const std::vector<uint64_t>& signatures);
 
     std::vector<Table> tables_;

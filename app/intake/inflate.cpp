@@ -9,18 +9,30 @@
 namespace corvanel::intake {
 namespace {
 
-// A decode-table entry drives one step: bits 0-3 the code length (for a subtable link: the
-// number of index bits of the subtable), bits 4-7 the extra bits that follow the code, bits 8-10
-// the kind, bits 16-31 the value (literal byte, length or distance base, or subtable offset).
+// A decode-table entry drives one step: bits 0-5 the bits of the whole step, the code and the
+// extra bits that follow it (for a subtable link: the number of index bits of the subtable; alone
+// in the low six bits, so that a shift by the entry consumes the step), bits 6-9 the extra bits,
+// bits 10-12 the kind,
+// bit 14 repeats "subtable link" and bit 31 "literal", so that the hot loop tests each with one
+// instruction, and bits 16-30 hold the value (literal byte, length or distance base, or subtable
+// offset). A pair entry (bit 15, in the fast loop's own main table) holds two literals whose codes
+// fit the main index together: the first in bits 16-23, the second in bits 6-13, both lengths
+// summed in bits 0-5.
 enum Kind : uint32_t { kInvalid = 0, kLiteral, kLength, kEndOfBlock, kDistance, kSubtable };
+constexpr uint32_t kLiteralFlag = 0x8000'0000u;
+constexpr uint32_t kSubtableFlag = 0x4000u;
+constexpr uint32_t kPairFlag = 0x8000u;
 
 constexpr uint32_t makeEntry(uint32_t kind, uint32_t length, uint32_t extra, uint32_t value) {
-    return length | extra << 4 | kind << 8 | value << 16;
+    return (length + extra) | extra << 6 | kind << 10 | value << 16 | (kind == kLiteral ? kLiteralFlag : 0) |
+           (kind == kSubtable ? kSubtableFlag : 0);
 }
-inline uint32_t codeLength(uint32_t e) { return e & 15; }
-inline uint32_t extraBits(uint32_t e) { return (e >> 4) & 15; }
-inline uint32_t kindOf(uint32_t e) { return (e >> 8) & 7; }
-inline uint32_t valueOf(uint32_t e) { return e >> 16; }
+inline uint32_t stepBits(uint32_t e) { return e & 63; }
+inline uint32_t extraBits(uint32_t e) { return (e >> 6) & 15; }
+inline uint32_t codeLength(uint32_t e) { return stepBits(e) - extraBits(e); }
+inline uint32_t kindOf(uint32_t e) { return (e >> 10) & 7; }
+inline uint32_t valueOf(uint32_t e) { return (e >> 16) & 0x7FFF; }
+inline bool isLiteral(uint32_t e) { return static_cast<int32_t>(e) < 0; }
 
 constexpr std::array<uint16_t, 29> kLengthBase = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
                                                    31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
@@ -52,7 +64,7 @@ uint32_t symbolEntry(Alphabet alphabet, unsigned symbol, unsigned length) {
 }
 
 constexpr unsigned kMaxCodeLength = 15;
-constexpr unsigned kLitLenMainBits = 10;
+constexpr unsigned kLitLenMainBits = 11;
 constexpr unsigned kDistMainBits = 8;
 // A main table plus, at worst, one full-depth subtable per symbol.
 constexpr size_t kLitLenTableSize = (1u << kLitLenMainBits) + 288 * (1u << (kMaxCodeLength - kLitLenMainBits));
@@ -63,11 +75,21 @@ struct DecodeTable {
     const uint32_t* entries = nullptr;
     unsigned mainBits = 0;
     uint64_t mainMask = 0;
+    // The main table with pair entries for the unchecked loop (entries itself when there is none).
+    const uint32_t* pairs = nullptr;
 
     // The entry for the next code in `bits` (bits beyond the input's end read as zeros).
-    uint32_t lookup(uint64_t bits) const {
-        uint32_t e = entries[bits & mainMask];
-        if (kindOf(e) == kSubtable) e = entries[valueOf(e) + ((bits >> mainBits) & ((1u << codeLength(e)) - 1))];
+    uint32_t lookup(uint64_t bits) const { return lookupIn(entries, mainBits, mainMask, bits); }
+
+    static uint32_t lookupIn(const uint32_t* entries, unsigned mainBits, uint64_t mainMask, uint64_t bits) {
+        return lookupIn(entries, entries, mainBits, mainMask, bits);
+    }
+    // The same through a main table of its own (the one with pairs); subtables stay in `entries`.
+    static uint32_t lookupIn(const uint32_t* main, const uint32_t* entries, unsigned mainBits, uint64_t mainMask,
+                             uint64_t bits) {
+        uint32_t e = main[bits & mainMask];
+        if (e & kSubtableFlag) [[unlikely]]
+            e = entries[valueOf(e) + ((bits >> mainBits) & ((1u << stepBits(e)) - 1))];
         return e;
     }
 };
@@ -101,6 +123,7 @@ DecodeTable buildTable(const uint8_t* lengths, unsigned count, Alphabet alphabet
     table.entries = storage;
     table.mainBits = std::min(maxLength, mainBitsLimit);
     table.mainMask = (uint64_t{1} << table.mainBits) - 1;
+    table.pairs = storage;
     const unsigned mainSize = 1u << table.mainBits;
     const unsigned subBits = maxLength > table.mainBits ? maxLength - table.mainBits : 0;
     std::fill(storage, storage + mainSize, 0u);
@@ -133,8 +156,27 @@ DecodeTable buildTable(const uint8_t* lengths, unsigned count, Alphabet alphabet
     return table;
 }
 
+// Fills `pairs` (1 << mainBits entries) with the main table of `table`, two literals joined
+// wherever both codes fit in the index, and points the table at it.
+void addPairs(DecodeTable& table, uint32_t* pairs) {
+    const uint32_t* main = table.entries;
+    const unsigned size = 1u << table.mainBits;
+    for (unsigned i = 0; i < size; ++i) {
+        const uint32_t first = main[i];
+        pairs[i] = first;
+        if (!isLiteral(first)) continue;
+        const unsigned firstLength = codeLength(first);
+        const uint32_t second = main[i >> firstLength];
+        if (!isLiteral(second) || firstLength + codeLength(second) > table.mainBits) continue;
+        pairs[i] = kLiteralFlag | kPairFlag | (valueOf(first) & 0xFF) << 16 | (valueOf(second) & 0xFF) << 6 |
+                   (firstLength + codeLength(second));
+    }
+    table.pairs = pairs;
+}
+
 struct FixedTables {
     std::array<uint32_t, kLitLenTableSize> litLenStorage;
+    std::array<uint32_t, 1u << kLitLenMainBits> litLenPairs;
     std::array<uint32_t, kDistTableSize> distStorage;
     DecodeTable litLen, dist;
 
@@ -145,6 +187,7 @@ struct FixedTables {
         std::fill(lengths.begin() + 256, lengths.begin() + 280, 7);
         std::fill(lengths.begin() + 280, lengths.end(), 8);
         litLen = buildTable(lengths.data(), 288, Alphabet::literalLength, kLitLenMainBits, litLenStorage.data());
+        addPairs(litLen, litLenPairs.data());
         std::array<uint8_t, 32> distLengths;
         distLengths.fill(5);
         dist = buildTable(distLengths.data(), 32, Alphabet::distance, kDistMainBits, distStorage.data());
@@ -158,17 +201,171 @@ const FixedTables& fixedTables() {
 
 // Worst-case margins of the unchecked loop: one step reads at most a 15-bit length code with 5
 // extra bits and a 15-bit distance code with 13 extra bits, and writes at most one 258-byte match,
-// copied in words of up to 16 bytes that may run 15 bytes past its end.
+// copied in words that may run 31 bytes past its end.
 constexpr unsigned kMaxStepBits = 15 + 5 + 15 + 13;
 constexpr unsigned kRefillBits = 56;
 static_assert(kMaxStepBits <= kRefillBits, "one refill must cover a whole step");
 constexpr size_t kMaxMatch = 258;
-constexpr size_t kCopySlack = 16;
+constexpr size_t kCopySlack = 32;
 constexpr size_t kFastInputMargin = 8;  // one 64-bit load
+
+// The bit reader's and the output's state as the unchecked loop carries it.
+struct FastCursor {
+    const uint8_t* in;
+    uint64_t bits;
+    unsigned left;
+    uint8_t* out;
+};
+
+// Copies a match inside the unchecked loop's margins. Most matches are short, so the first 32
+// bytes are copied whatever the length (no loop exit to mispredict) and may run up to 31 bytes
+// past the match's end. Words of 8 bytes, not 16: a source just written by narrower stores is
+// read back sooner in small loads. Short distances repeat their pattern: after the first word, a source a
+// whole number of patterns of at least 8 bytes back makes word copies exact and never overlap.
+[[gnu::always_inline]] inline void copyMatch(uint8_t* out, size_t distance, size_t length) {
+    static_assert(kCopySlack >= 32);
+    const uint8_t* src = out - distance;
+    uint8_t* const stop = out + length;
+    size_t gap = distance;
+    if (distance < 8) {
+        static constexpr uint8_t kGap[8] = {0, 8, 8, 9, 8, 10, 12, 14};
+        if (distance == 1) {
+            const uint64_t word = uint64_t{*src} * 0x0101'0101'0101'0101u;
+            std::memcpy(out, &word, 8);
+        } else {
+            for (int i = 0; i < 8; ++i) out[i] = src[i];
+        }
+        gap = kGap[distance];
+        std::memcpy(out + 8, out + 8 - gap, 8);
+    } else {
+        std::memcpy(out, src, 8);
+        std::memcpy(out + 8, src + 8, 8);
+    }
+    std::memcpy(out + 16, out + 16 - gap, 8);
+    std::memcpy(out + 24, out + 24 - gap, 8);
+    for (out += 32; out < stop; out += 8) std::memcpy(out, out - gap, 8);
+}
+
+// Decodes while at least kFastInputMargin input bytes remain before `inLimit` and the output is
+// at most `outLimit`. Returns 1 at the end of the block, -1 on damage, 0 when a margin no longer
+// holds. The tables live in locals: every output byte is a char store, which may alias anything,
+// so values read through a reference would be read again after each one.
+[[gnu::always_inline]] inline int fastLoopBody(FastCursor& c, const DecodeTable& litLen, const DecodeTable& dist,
+                                               const uint8_t* inLimit, uint8_t* base, uint8_t* outLimit) {
+    const uint32_t* const litEntries = litLen.entries;
+    const uint32_t* const litMain = litLen.pairs;
+    const unsigned litBits = litLen.mainBits;
+    const uint64_t litMask = litLen.mainMask;
+    const uint32_t* const distEntries = dist.entries;
+    const unsigned distBits = dist.mainBits;
+    const uint64_t distMask = dist.mainMask;
+    uint8_t* out = c.out;
+    uint64_t bits = c.bits;
+    unsigned left = c.left;
+    const uint8_t* in = c.in;
+    int result = 0;
+    while (in <= inLimit && out <= outLimit) {
+        uint64_t word;
+        std::memcpy(&word, in, 8);
+        bits |= word << left;
+        in += (63 - left) >> 3;
+        left |= kRefillBits;
+
+        const auto literalStep = [&](uint32_t lit) {
+            // Two bytes are stored either way; a single literal advances by one and the next
+            // store overwrites the other.
+            const uint16_t both = static_cast<uint16_t>(((lit >> 16) & 0xFF) | ((lit >> 6) & 0xFF) << 8);
+            std::memcpy(out, &both, 2);
+            out += 1 + ((lit & kPairFlag) != 0);
+        };
+        // Each step shifts its code and extra bits out at once, so the next lookup waits for one
+        // shift only; the extra bits are read from the word as it was before.
+        uint32_t e = DecodeTable::lookupIn(litMain, litEntries, litBits, litMask, bits);
+        unsigned n = stepBits(e);
+        uint64_t saved = bits;
+        bits >>= n;
+        left -= n;
+        if (isLiteral(e)) {
+            literalStep(e);
+            // Three codes of at most 15 bits fit in one refill, and the output margin holds a
+            // whole match, so two more literal steps (at most four bytes) need no check.
+            static_assert(3 * kMaxCodeLength <= kRefillBits && kMaxMatch >= 6);
+            e = DecodeTable::lookupIn(litMain, litEntries, litBits, litMask, bits);
+            if (!isLiteral(e)) continue;
+            n = stepBits(e);
+            bits >>= n;
+            left -= n;
+            literalStep(e);
+            e = DecodeTable::lookupIn(litMain, litEntries, litBits, litMask, bits);
+            if (!isLiteral(e)) continue;
+            n = stepBits(e);
+            bits >>= n;
+            left -= n;
+            literalStep(e);
+            continue;
+        }
+        const uint32_t kind = kindOf(e);
+        if (kind != kLength) {
+            result = kind == kEndOfBlock ? 1 : -1;
+            break;
+        }
+        unsigned extra = extraBits(e);
+        const size_t length = valueOf(e) + ((saved >> (n - extra)) & ((uint64_t{1} << extra) - 1));
+        e = DecodeTable::lookupIn(distEntries, distBits, distMask, bits);
+        if (kindOf(e) != kDistance) {
+            result = -1;
+            break;
+        }
+        n = stepBits(e);
+        saved = bits;
+        bits >>= n;
+        left -= n;
+        extra = extraBits(e);
+        const size_t distance = valueOf(e) + ((saved >> (n - extra)) & ((uint64_t{1} << extra) - 1));
+        if (distance > static_cast<size_t>(out - base)) {
+            result = -1;
+            break;
+        }
+        copyMatch(out, distance, length);
+        out += length;
+    }
+    c = FastCursor{in, bits, left, out};
+    return result;
+}
+
+using FastLoop = int (*)(FastCursor&, const DecodeTable&, const DecodeTable&, const uint8_t*, uint8_t*, uint8_t*);
+
+int fastLoopPortable(FastCursor& c, const DecodeTable& litLen, const DecodeTable& dist, const uint8_t* inLimit,
+                     uint8_t* base, uint8_t* outLimit) {
+    return fastLoopBody(c, litLen, dist, inLimit, base, outLimit);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same loop compiled for BMI2, whose variable shifts and bit extraction are single cheap
+// instructions; shifts by a register are most of the loop's work.
+[[gnu::target("bmi2")]] int fastLoopBmi2(FastCursor& c, const DecodeTable& litLen, const DecodeTable& dist,
+                                         const uint8_t* inLimit, uint8_t* base, uint8_t* outLimit) {
+    return fastLoopBody(c, litLen, dist, inLimit, base, outLimit);
+}
+#endif
+
+FastLoop fastLoop() {
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const FastLoop chosen = __builtin_cpu_supports("bmi2") ? fastLoopBmi2 : fastLoopPortable;
+    return chosen;
+#else
+    return fastLoopPortable;
+#endif
+}
 
 } // namespace
 
 InflateOutput::InflateOutput(size_t cap, size_t sizeHint) : cap_(cap) {
+    bytes_.reserve(std::min(sizeHint, cap) + kMaxMatch + kCopySlack);
+}
+
+InflateOutput::InflateOutput(size_t cap, size_t sizeHint, ByteBuffer reuse) : cap_(cap), bytes_(std::move(reuse)) {
+    bytes_.setSize(0);
     bytes_.reserve(std::min(sizeHint, cap) + kMaxMatch + kCopySlack);
 }
 
@@ -331,8 +528,9 @@ private:
             std::fill(lengths.begin() + i, lengths.begin() + i + repeat, static_cast<uint8_t>(value));
             i += repeat;
         }
-        const DecodeTable litLen =
+        DecodeTable litLen =
             buildTable(lengths.data(), litCount, Alphabet::literalLength, kLitLenMainBits, litLenStorage_.data());
+        addPairs(litLen, litLenPairs_.data());
         const DecodeTable dist =
             buildTable(lengths.data() + litCount, distCount, Alphabet::distance, kDistMainBits, distStorage_.data());
         return huffmanBlock(litLen, dist);
@@ -358,91 +556,15 @@ private:
         }
     }
 
-    // Returns 1 at the end of the block, -1 on damage, 0 when a margin no longer holds.
+    // Runs the unchecked loop from the reader's state and takes the state back.
     int fastSteps(const DecodeTable& litLen, const DecodeTable& dist, size_t limit) {
         uint8_t* const base = reinterpret_cast<uint8_t*>(buf_.data());
-        uint8_t* out = base + pos_;
-        uint8_t* const outLimit = base + limit;
-        const uint8_t* const inLimit = end_ - kFastInputMargin;
-        uint64_t bits = bits_;
-        unsigned left = bitsLeft_;
-        const uint8_t* in = in_;
-        int result = 0;
-        while (in <= inLimit && out <= outLimit) {
-            uint64_t word;
-            std::memcpy(&word, in, 8);
-            bits |= word << left;
-            in += (63 - left) >> 3;
-            left |= kRefillBits;
-
-            uint32_t e = litLen.lookup(bits);
-            unsigned n = codeLength(e);
-            bits >>= n;
-            left -= n;
-            const uint32_t kind = kindOf(e);
-            if (kind == kLiteral) {
-                *out++ = static_cast<uint8_t>(valueOf(e));
-                // More literals often fit in the same refill.
-                for (int more = 0; more < 2 && left >= kMaxCodeLength; ++more) {
-                    e = litLen.lookup(bits);
-                    if (kindOf(e) != kLiteral) break;
-                    n = codeLength(e);
-                    bits >>= n;
-                    left -= n;
-                    *out++ = static_cast<uint8_t>(valueOf(e));
-                }
-                continue;
-            }
-            if (kind != kLength) {
-                result = kind == kEndOfBlock ? 1 : -1;
-                break;
-            }
-            unsigned extra = extraBits(e);
-            const size_t length = valueOf(e) + (bits & ((uint64_t{1} << extra) - 1));
-            bits >>= extra;
-            left -= extra;
-            e = dist.lookup(bits);
-            if (kindOf(e) != kDistance) {
-                result = -1;
-                break;
-            }
-            n = codeLength(e);
-            bits >>= n;
-            left -= n;
-            extra = extraBits(e);
-            const size_t distance = valueOf(e) + (bits & ((uint64_t{1} << extra) - 1));
-            bits >>= extra;
-            left -= extra;
-            if (distance > static_cast<size_t>(out - base)) {
-                result = -1;
-                break;
-            }
-            const uint8_t* src = out - distance;
-            uint8_t* const stop = out + length;
-            if (distance >= 16) {
-                do {
-                    std::memcpy(out, src, 16);
-                    out += 16;
-                    src += 16;
-                } while (out < stop);
-            } else if (distance >= 8) {
-                do {
-                    std::memcpy(out, src, 8);
-                    out += 8;
-                    src += 8;
-                } while (out < stop);
-            } else if (distance == 1) {
-                std::memset(out, *src, length);
-            } else {
-                do *out++ = *src++;
-                while (out < stop);
-            }
-            out = stop;
-        }
-        bits_ = bits;
-        bitsLeft_ = left;
-        in_ = in;
-        pos_ = static_cast<size_t>(out - base);
+        FastCursor c{in_, bits_, bitsLeft_, base + pos_};
+        const int result = fastLoop()(c, litLen, dist, end_ - kFastInputMargin, base, base + limit);
+        in_ = c.in;
+        bits_ = c.bits;
+        bitsLeft_ = c.left;
+        pos_ = static_cast<size_t>(c.out - base);
         if (result == 1) giveBackWholeBytes();
         return result;
     }
@@ -486,6 +608,7 @@ private:
     size_t cap_;
     size_t pos_ = 0;
     std::array<uint32_t, kLitLenTableSize> litLenStorage_;
+    std::array<uint32_t, 1u << kLitLenMainBits> litLenPairs_;
     std::array<uint32_t, kDistTableSize> distStorage_;
     std::array<uint32_t, kCodeLengthTableSize> codeLengthStorage_;
 };

@@ -29,6 +29,9 @@ public:
 class InflateOutput {
 public:
     explicit InflateOutput(size_t cap, size_t sizeHint = 0);
+    // The same, writing into `reuse` (its bytes are dropped, its memory kept): pages an earlier
+    // part already touched cost nothing to fill again.
+    InflateOutput(size_t cap, size_t sizeHint, ByteBuffer reuse);
     size_t cap() const { return cap_; }
     size_t size() const { return bytes_.size(); }
     std::string_view view() const { return bytes_.view(); }

@@ -176,16 +176,43 @@ void readSharedStringsTree(XmlText text, TextList& out) {
 }
 
 TextList readSharedStrings(XmlText text) {
+    ByteBuffer spare;
+    return readSharedStrings(std::move(text), spare);
+}
+
+TextList readSharedStrings(XmlText text, ByteBuffer& spare) {
     TextList strings;
     // Decoded texts are never longer than their XML; capacity that stays unused costs no memory.
     strings.reserve(0, text.view().size());
-    if (!hasNul(text.view()) && readSharedStringsFast(text.view(), strings)) return strings;
+    if (!hasNul(text.view()) && readSharedStringsFast(text.view(), strings)) {
+        spare = std::move(text.bytes);
+        return strings;
+    }
     strings = TextList();
     readSharedStringsTree(std::move(text), strings);
     return strings;
 }
 
+// Once the first rows are read, reserves the record list for the whole part by their density:
+// growth by doubling would copy tens of megabytes and touch twice the pages. The estimate is
+// padded, and capacity that stays unused costs no memory.
+void reserveByDensity(RecordList& records, size_t rowsBefore, size_t cellsBefore, size_t scanned, size_t total) {
+    const double scale = 1.1 * static_cast<double>(total) / static_cast<double>(std::max<size_t>(scanned, 1));
+    const auto grow = [&](size_t now, size_t before) {
+        return now + static_cast<size_t>(static_cast<double>(now - before) * scale) + 1024;
+    };
+    const size_t cells = std::min(grow(records.cells.size(), cellsBefore), total / 4);
+    const size_t rows = std::min(grow(records.size(), rowsBefore), total / 4);
+    records.cells.reserve(cells);
+    records.positions.reserve(cells);
+    records.ends.reserve(rows);
+    records.widths.reserve(rows);
+}
+
 bool readRowsFast(std::string_view text, const SheetContext& context, RecordList& records) {
+    constexpr size_t kSampleRows = 1024;
+    const size_t rowsBefore = records.size(), cellsBefore = records.cells.size();
+    size_t rowsRead = 0;
     XmlScanner scanner(text);
     RecordSink sink(records);
     TextPool& pool = *records.pool;
@@ -243,6 +270,8 @@ bool readRowsFast(std::string_view text, const SheetContext& context, RecordList
             } else if (inRow && name == "row") {
                 inRow = false;
                 sink.endRow();
+                if (++rowsRead == kSampleRows)
+                    reserveByDensity(records, rowsBefore, cellsBefore, scanner.offset(), text.size());
             }
             break;
         }

@@ -23,6 +23,9 @@ struct SheetContext {
 // The text of each si element: the inner texts of its t elements (rich and phonetic runs) joined,
 // copied into one list (four bytes per string besides its text), so the part can go.
 TextList readSharedStrings(XmlText text);
+// The same, handing the part's memory to `spare` when the part is read without a tree, so that
+// the worksheet can be inflated into it.
+TextList readSharedStrings(XmlText text, ByteBuffer& spare);
 
 // Appends the first worksheet's non-blank records to `records`; cells may point into `context`,
 // which must outlive them. Records after the first are cut

@@ -6,6 +6,8 @@
 #include "intake/xml_part.hpp"
 #include "intake/zip_package.hpp"
 
+#include <algorithm>
+
 
 namespace corvanel::intake {
 namespace {
@@ -111,6 +113,13 @@ std::string worksheetPath(XlsxPackage& package, const std::string& relationshipI
     return path;
 }
 
+// The size an entry declares for itself (0 when absent), within the per-entry limit.
+size_t declaredSize(const XlsxPackage& package, std::string_view name) {
+    const auto found = package.entries().find(name);
+    if (found == package.entries().end()) return 0;
+    return std::min<size_t>(found->second.uncompressedSize, kMaxEntryBytes);
+}
+
 } // namespace
 
 std::string resolveSheetTarget(std::string_view target) {
@@ -128,11 +137,18 @@ XlsxRecords readXlsxRecords(std::shared_ptr<const std::string> bytes, std::strin
     // Cells point into the shared strings, so the records' pool keeps the context.
     auto context = std::make_shared<SheetContext>();
     context->date1904 = workbook.date1904;
-    if (auto strings = package.readPart("xl/sharedStrings.xml"))
-        context->sharedStrings = readSharedStrings(prepareXmlText(std::move(*strings)));
+    // The shared strings are copied out of their part, whose memory then takes the worksheet: sized
+    // for the larger of the two up front (declared sizes, only hints), so that it never moves.
+    ByteBuffer spare(declaredSize(package, "xl/sharedStrings.xml") == 0
+                         ? 0
+                         : std::max(declaredSize(package, "xl/sharedStrings.xml"), declaredSize(package, sheetPath)));
+    if (auto strings = package.readPart("xl/sharedStrings.xml", std::move(spare)))
+        context->sharedStrings = readSharedStrings(prepareXmlText(std::move(*strings)), spare);
     if (auto styles = package.readPart("xl/styles.xml")) context->dateStyles = readDateStyles(prepareXmlText(std::move(*styles)));
 
-    readRows(prepareXmlText(package.requirePart(sheetPath)), *context, result.records);
+    auto sheetPart = package.readPart(sheetPath, std::move(spare));
+    if (!sheetPart) throw TableReadError("The XLSX file is missing " + sheetPath + ".");
+    readRows(prepareXmlText(std::move(*sheetPart)), *context, result.records);
     result.records.pool->keep(std::move(context));
     return result;
 }

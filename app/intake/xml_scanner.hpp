@@ -34,6 +34,8 @@ public:
     std::optional<std::string_view> attribute(std::string_view qualifiedName) const;
     // Raw bytes of the current text token; decode with decodeXmlText.
     std::string_view text() const { return text_; }
+    // Bytes scanned so far.
+    size_t offset() const { return static_cast<size_t>(pos_ - begin_); }
 
 private:
     Token startTag();

@@ -88,7 +88,9 @@ XlsxPackage::XlsxPackage(std::string_view archive) : archive_(archive) {
     }
 }
 
-std::optional<ByteBuffer> XlsxPackage::readPart(std::string_view name) {
+std::optional<ByteBuffer> XlsxPackage::readPart(std::string_view name) { return readPart(name, ByteBuffer()); }
+
+std::optional<ByteBuffer> XlsxPackage::readPart(std::string_view name, ByteBuffer reuse) {
     const auto found = entries_.find(name);
     if (found == entries_.end()) return std::nullopt;
     const ZipEntryInfo& info = found->second;
@@ -107,7 +109,7 @@ std::optional<ByteBuffer> XlsxPackage::readPart(std::string_view name) {
     if (info.method == 0) {
         result = ByteBuffer::copyOf(data);
     } else if (info.method == 8) {
-        InflateOutput out(kMaxEntryBytes, info.uncompressedSize);
+        InflateOutput out(kMaxEntryBytes, info.uncompressedSize, std::move(reuse));
         try {
             inflate(data, out);
         } catch (const OutputLimitExceeded&) {

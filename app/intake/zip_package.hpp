@@ -40,6 +40,8 @@ public:
     // The entry's bytes (a copy when stored, inflated when deflated), or nothing when there is no
     // entry of that exact normalised name. Counts the result against the package's total.
     std::optional<ByteBuffer> readPart(std::string_view name);
+    // The same, inflating into the memory of `reuse` (a part that is no longer needed).
+    std::optional<ByteBuffer> readPart(std::string_view name, ByteBuffer reuse);
     // Like readPart, but a missing entry fails with "The XLSX file is missing <name>."
     ByteBuffer requirePart(std::string_view name);
 

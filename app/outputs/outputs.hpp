@@ -15,6 +15,10 @@
 #include <string>
 #include <string_view>
 
+namespace corvanel::review {
+class ReviewTable;
+}
+
 namespace corvanel::outputs {
 
 // ---- CSV export -------------------------------------------------------------------------------
@@ -71,11 +75,13 @@ struct ReportOptions {
     // Headings, labels, texts, numbers and date in this language; the html element then carries its
     // lang and dir, and inserted labels and values are isolated in <bdi> elements.
     l10n::Language language{};
+    const review::ReviewTable* review = nullptr;  // decisions: a review section when the result has some
 };
 
 // The complete report: one line of HTML with the embedded style sheet, every metric, every finding
-// and every issue table (first kReportMaxRows rows each, with a note when rows were left out). All
-// result texts are written through htmlEscape.
+// and every issue table (first kReportMaxRows rows each, with a note when rows were left out), then
+// the review section (outputs/review_outputs.hpp) when options.review holds decisions. All result
+// texts are written through htmlEscape.
 std::string buildReportHtml(const AuditResult& result, const ReportOptions& options = {});
 
 // Replaces & " ' < > / by &amp; &quot; &#39; &lt; &gt; &#47;; every other byte is copied.

@@ -15,7 +15,11 @@ struct Fnv {
     }
     // Each part is preceded by its length, so parts are not confused by where they are cut.
     void part(std::string_view text) {
-        for (char c : std::to_string(text.size())) byte(static_cast<unsigned char>(c));
+        // The length in decimal digits, most significant first.
+        char digits[20];
+        size_t n = 0;
+        for (size_t v = text.size(); n == 0 || v > 0; v /= 10) digits[n++] = static_cast<char>('0' + v % 10);
+        while (n > 0) byte(static_cast<unsigned char>(digits[--n]));
         byte(0x1f);
         for (char c : text) byte(static_cast<unsigned char>(c));
     }

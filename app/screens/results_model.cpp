@@ -95,6 +95,11 @@ QString ResultsModel::tableTitle() const {
     return table ? qstr(shownWording(*workspace_.result()).tableTitle(*table)) : QString();
 }
 
+int ResultsModel::searchDelay() const {
+    const IssueTable* table = workspace_.shownTable();
+    return table && table->rows.size() > 5000 ? 150 : 0;
+}
+
 QString ResultsModel::resultsTitle() const { return qstr(workspace_.descriptor().resultsLabel); }
 
 void ResultsModel::rebuildMetrics() {

@@ -31,6 +31,7 @@ class ResultsModel : public QObject {
     Q_PROPERTY(int tableIndex READ tableIndex NOTIFY tableChanged)
     Q_PROPERTY(QString tableTitle READ tableTitle NOTIFY tableChanged)
     Q_PROPERTY(QString searchKey READ searchKey NOTIFY tableChanged)
+    Q_PROPERTY(int searchDelay READ searchDelay NOTIFY tableChanged)
     Q_PROPERTY(QStringList columnTitles READ columnTitles NOTIFY rowsChanged)
     Q_PROPERTY(QVariantList columnWidths READ columnWidths NOTIFY rowsChanged)
     Q_PROPERTY(QString rowsNote READ rowsNote NOTIFY rowsChanged)
@@ -60,6 +61,9 @@ public:
     int tableIndex() const;
     QString tableTitle() const;
     QString searchKey() const { return QStringLiteral("search-%1").arg(workspace_.tableIndex()); }
+    // Milliseconds the search waits for typing to pause: none for small tables, where each keystroke
+    // filters at once; on large ones a burst of keystrokes filters once.
+    int searchDelay() const;
     QStringList columnTitles() const { return columnTitles_; }
     QVariantList columnWidths() const { return columnWidths_; }
     QString rowsNote() const { return rowsNote_; }

@@ -7,7 +7,9 @@
 #include "save_flow.hpp"
 
 #include <QObject>
+#include <QTimer>
 
+#include <functional>
 #include <memory>
 
 namespace corvanel::screens {
@@ -18,6 +20,11 @@ class ScreenModels : public QObject {
 public:
     // The models observe `workspace`: it must outlive them.
     ScreenModels(AuditWorkspace& workspace, std::shared_ptr<FileDialogs> dialogs, QObject* parent = nullptr);
+    ~ScreenModels() override;
+
+    // Called before freed memory is returned to the system, so that the script engine lets go of
+    // what showed an old result first.
+    void setGarbageCollector(std::function<void()> collect) { collectGarbage_ = std::move(collect); }
 
     HomeModel* home() const { return home_; }
     ResultsModel* results() const { return results_; }
@@ -34,6 +41,10 @@ private:
     HomeModel* home_;
     ResultsModel* results_;
     SaveFlow* saving_;
+    AuditWorkspace& workspace_;
+    int subscription_ = 0;
+    QTimer* heapTrim_;
+    std::function<void()> collectGarbage_;
 };
 
 } // namespace corvanel::screens

@@ -136,6 +136,9 @@ AppContext* startApp(QQuickWindow* window, QQmlEngine* engine, AppServices servi
     Localization::setInstance(context->localization());
     ShellModel::setInstance(context->shellModel());
     context->screenModels()->publish();
+    context->screenModels()->setGarbageCollector([engine = QPointer<QQmlEngine>(engine)] {
+        if (engine) engine->collectGarbage();
+    });
     engine->addImportPath(QStringLiteral("qrc:/"));
     if (const QString tree = qEnvironmentVariable("CORVANEL_QML_DIR"); !tree.isEmpty()) {
         static SourceTreeInterceptor interceptor(tree);

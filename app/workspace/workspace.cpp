@@ -74,6 +74,7 @@ void AuditWorkspace::jobFinished() {
 void AuditWorkspace::dropResult(Changes& changes) {
     if (!result_) return;
     result_.reset();
+    rowSearch_.reset();
     changes |= Change::result;
 }
 
@@ -181,6 +182,8 @@ void AuditWorkspace::run(std::function<void(bool)> done) {
         progress_.reset();
         changes |= Change::progress;
     }
+    // The run replaces the result: holding the old one meanwhile would add its size to the run's peak.
+    dropResult(changes);
     notify(changes);
 
     runner_->start(guarded(token_, [token = token_, analyze = descriptor_.analyze, tables = tables_,
@@ -237,6 +240,7 @@ void AuditWorkspace::finishRun(RunOutcome outcome) {
     Changes changes = Change::busy;
     if (current && outcome.result) {
         result_ = outcome.result;
+        rowSearch_.reset();
         severityFilter_.reset();
         tableIndex_ = 0;
         searchQuery_.clear();
@@ -305,13 +309,16 @@ std::vector<size_t> AuditWorkspace::visibleRowIndexes() const {
     const IssueTable* table = shownTable();
     if (!table) return out;
     const std::string query = text::toLower(text::trim(searchQuery_));
-    for (size_t r = 0; r < table->rows.size(); ++r) {
-        bool hit = query.empty();
-        for (size_t c = 0; c < table->rows[r].size() && !hit; ++c)
-            hit = text::toLower(table->rows[r][c]).find(query) != std::string::npos;
-        if (hit) out.push_back(r);
+    if (query.empty()) {
+        out.resize(table->rows.size());
+        for (size_t r = 0; r < out.size(); ++r) out[r] = r;
+        return out;
     }
-    return out;
+    if (!rowSearch_ || rowSearchTable_ != table) {
+        rowSearch_ = std::make_unique<RowSearch>(*table);
+        rowSearchTable_ = table;
+    }
+    return rowSearch_->find(query);
 }
 
 } // namespace corvanel

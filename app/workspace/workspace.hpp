@@ -4,6 +4,7 @@
 #include "intake/file_intake.hpp"
 #include "records/tool_descriptor.hpp"
 #include "workspace/job_runner.hpp"
+#include "workspace/row_search.hpp"
 
 #include <cstdint>
 #include <exception>
@@ -136,6 +137,9 @@ private:
     std::optional<Severity> severityFilter_;
     int tableIndex_ = 0;
     std::string searchQuery_;
+    // The shown table's search copy, made at its first search.
+    mutable std::unique_ptr<RowSearch> rowSearch_;
+    mutable const IssueTable* rowSearchTable_ = nullptr;
 
     // A background outcome is stored only while what it was computed from is still current:
     // inputsVersion_ changes with any table or column choice, discardEpoch_ with startOver/loadSample,

@@ -283,6 +283,15 @@ TEST(CliReviews, AuditAppliesTheDecisionsOfAReviewFile) {
     EXPECT_EQ(failOn.code, 3);
     EXPECT_EQ(lastLine(failOn.err), "corvanel: " + std::to_string(parts.rows.size() - 1) + " vendors flagged at or above low");
     EXPECT_EQ(run({"audit", "--sample", "--reviews", dir.path("typo.sqlite")}).code, 1);
+
+    // The report gains a review section with the decisions; without the option it has none.
+    ASSERT_EQ(run({"audit", "--sample", "--quiet", "--reviews", path, "--report", dir.path("reviewed.html")}).code, 0);
+    ASSERT_EQ(run({"audit", "--sample", "--quiet", "--report", dir.path("plain.html")}).code, 0);
+    const std::string reviewed = testing::readFile(dir.path("reviewed.html")), plain = testing::readFile(dir.path("plain.html"));
+    EXPECT_NE(reviewed.find("<h2>Review ("), std::string::npos);
+    EXPECT_NE(reviewed.find("changed since review"), std::string::npos);
+    EXPECT_EQ(plain.find("<h2>Review ("), std::string::npos);
+    EXPECT_EQ(reviewed.substr(0, plain.find("<p><small>Made with")), plain.substr(0, plain.find("<p><small>Made with")));
 }
 
 } // namespace

@@ -145,6 +145,13 @@ TEST_F(HomeTest, RunOpensTheResultsPageOnlyWhenNarrow) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return !item("pages")->property("busy").toBool(); }));
             click("backButton");
             EXPECT_TRUE(QTest::qWaitFor([&] { return !shown("resultsPage"); }));
+            // Widening with the page open goes back to the form and results side by side.
+            click("runButton");
+            ASSERT_TRUE(QTest::qWaitFor([&] { return shown("resultsPage"); }));
+            resize(1280);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !shown("resultsPage"); }));
+            EXPECT_TRUE(shown("resultsPane"));
+            EXPECT_TRUE(shown("action-sample"));
         }
         view.reset();
     }

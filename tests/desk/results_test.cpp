@@ -401,6 +401,33 @@ TEST_F(ResultsScreenTest, SearchWithNoMatchSaysSoAndKeepsTheColumns) {
     EXPECT_EQ(results().rows()->count(), 4);
 }
 
+TEST_F(ResultsScreenTest, TableCellsStandUnderTheirHeadingsInBothDirections) {
+    for (const char* code : {"en", "ar"}) {
+        for (int width : {1280, 1000, 700}) {
+            start(width, 720, {QString::fromLatin1(code)});
+            click(width < 980 ? "moreButton" : "action-sample");
+            if (width < 980) click("menu-sample");
+            click("runButton");
+            if (width < 980) ASSERT_TRUE(QTest::qWaitFor([&] { return !item("pages")->property("busy").toBool(); }));
+            const std::vector<QQuickItem*> headings = items("columnHeading");
+            ASSERT_EQ(headings.size(), 3u) << code << " " << width << " " << results().hasResult();
+            const std::vector<QQuickItem*> cells = items("tableCell");
+            ASSERT_EQ(cells.size(), 3u * 4);
+            for (size_t i = 0; i < cells.size(); ++i) {
+                QQuickItem* heading = headings[i % 3];
+                const qreal left = heading->mapToScene(QPointF(0, 0)).x();
+                EXPECT_NEAR(cells[i]->mapToScene(QPointF(0, 0)).x(), left, 0.5) << code << " " << width << " " << i;
+                EXPECT_NEAR(cells[i]->width(), heading->width(), 0.5) << code << " " << width << " " << i;
+            }
+            // The vendor column comes first in reading order: at the left, or at the right when mirrored.
+            const qreal vendorX = headings[0]->mapToScene(QPointF(0, 0)).x();
+            const qreal detailsX = headings[2]->mapToScene(QPointF(0, 0)).x();
+            EXPECT_EQ(vendorX > detailsX, std::string(code) == "ar") << width;
+            view.reset();
+        }
+    }
+}
+
 TEST_F(ResultsScreenTest, LanguageSwitchKeepsResultsAndArabicMirrorsTheLayout) {
     start();
     click("action-sample");

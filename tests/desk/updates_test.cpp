@@ -102,11 +102,13 @@ TEST(ScreenUpdatesTest, EachChangeRebuildsOnlyWhatShowsIt) {
         QSet<QString> emitted;
     };
     const Case cases[] = {
-        {"run starts", [&] { home.run(false, &home); }, {"Home.runStateChanged"}},
+        // A run lets go of the old result at once (holding it would add its size to the run's peak).
+        {"run starts", [&] { home.run(false, &home); },
+         resultSignals + QSet<QString>{"Home.runStateChanged", "metrics", "chips", "findings", "rows"}},
         {"progress report", [&] { runner->deliverNext(); }, {"Home.progressChanged"}},
         {"run ends", [&] { runner->deliverAll(); },
-         resultSignals +
-             QSet<QString>{"Home.runStateChanged", "Home.progressChanged", "metrics", "chips", "findings", "rows"}},
+         resultSignals + QSet<QString>{"Home.runStateChanged", "Home.progressChanged", "metrics", "chips", "findings",
+                                       "rows"}},
         {"severity filter", [&] { results.toggleSeverity("high"); }, {"Results.findingsChanged", "chips", "findings"}},
         {"search", [&] { results.setSearchQuery("okafor"); }, {"Results.rowsChanged", "rows"}},
         {"shown table", [&] { results.selectTable(0); }, {"Results.tableChanged", "Results.rowsChanged", "rows"}},

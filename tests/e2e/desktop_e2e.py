@@ -58,7 +58,7 @@ def wait_for(what, probe, timeout=30.0):
 
 
 class Desk:
-    def __init__(self, name, env=None, files=()):
+    def __init__(self, name, env=None, rtl=False, files=()):
         self.name = name
         environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", **(env or {}))
         self.process = subprocess.Popen([PROGRAM, *files], env=environment)
@@ -68,9 +68,8 @@ class Desk:
         CURRENT[:] = [self]
         self.app = wait_for("the accessibility tree", self.find_app)
         # Without a window manager the keyboard follows the pointer: put it over the window, on the
-        # form's side (the right in a right-to-left language), where scrolling brings controls into view.
+        # form (which the wheel scrolls in control()), at the right in a right-to-left language.
         geometry = self.window.get_geometry()
-        rtl = (env or {}).get("LANGUAGE") in ("ar", "ur")
         x = geometry.x + (geometry.width - 20 if rtl else 20)
         xtest.fake_input(self.x, X.MotionNotify, x=x, y=geometry.y + geometry.height - 20)
         self.x.sync()
@@ -116,9 +115,9 @@ class Desk:
             return found
         return wait_for('control "%s"' % name, probe, timeout)
 
-    def press(self, name):
+    def press(self, name, key="space"):
         """Moves the keyboard focus to the control through its accessible SetFocus action and presses
-        Space, as a keyboard user would."""
+        `key` (Space, or Return as many keyboard users do), as a keyboard user would."""
         control = self.control(name)
         action = control.queryAction()
         names = [action.getName(i) for i in range(action.nActions)]
@@ -126,9 +125,9 @@ class Desk:
             fail('control "%s" cannot take the keyboard focus (actions: %s)' % (name, names))
         action.doAction(names.index("SetFocus"))
         wait_for('focus on "%s"' % name, lambda: control.getState().contains(pyatspi.STATE_FOCUSED), 5)
-        space = self.x.keysym_to_keycode(XK.string_to_keysym("space"))
-        xtest.fake_input(self.x, X.KeyPress, space)
-        xtest.fake_input(self.x, X.KeyRelease, space)
+        code = self.x.keysym_to_keycode(XK.string_to_keysym(key))
+        xtest.fake_input(self.x, X.KeyPress, code)
+        xtest.fake_input(self.x, X.KeyRelease, code)
         self.x.sync()
         time.sleep(0.8)
 
@@ -221,9 +220,12 @@ def main():
     if not desk.has("Your results will appear here"):
         fail("the empty results state is missing")
     desk.screenshot("1-empty-light")
-    desk.press("Sample")
-    desk.press("Audit vendors")
+    desk.press("Sample", "Return")
+    desk.press("Audit vendors", "KP_Enter")
     wait_for("the results", lambda: desk.has("Findings") and desk.has("Printable report"))
+    # What a screen reader has of the results, kept beside the screenshots.
+    with open(os.path.join(OUT, "results-accessibility-tree.txt"), "w", encoding="utf-8") as tree:
+        tree.write("\n".join(dump(desk.app)) + "\n")
     # A screen reader hears each metric with its value, each column drop-down with its choice and the
     # header's maker line.
     for name in ("Vendors: 6", "With issues: 4", "High risk: 4", "Clean: 33%", "Phone: phone", "by kelmora"):
@@ -241,6 +243,10 @@ def main():
     desk.press("Audit vendors")
     wait_for("the results page", lambda: desk.has("Back") and desk.has("Findings"))
     desk.screenshot("4-results-narrow")
+    # Widening again shows the form and the results side by side, with the header's actions.
+    desk.resize(1280)
+    wait_for("the two-pane layout", lambda: desk.has("Sample") and not desk.has("Back"), 5)
+    desk.screenshot("4b-results-wide-again")
     desk.close()
 
     dark = Desk("dark", {"CORVANEL_THEME": "dark"})
@@ -250,8 +256,14 @@ def main():
     dark.screenshot("5-results-dark")
     dark.close()
 
-    arabic = Desk("arabic", {"LANGUAGE": "ar", "LANG": "ar_EG.UTF-8", "LC_ALL": ""})
+    arabic = Desk("arabic", {"LANGUAGE": "ar", "LANG": "ar_EG.UTF-8", "LC_ALL": ""}, rtl=True)
     arabic.screenshot("6-empty-arabic")
+    arabic.press("\u0639\u064a\u0651\u0646\u0629")  # Sample
+    arabic.press("\u062a\u062f\u0642\u064a\u0642 \u0627\u0644\u0645\u0648\u0631\u062f\u064a\u0646")  # Audit vendors
+    # A tall window shows the issue table with its rows: headings must stand over their columns.
+    arabic.resize(1280, 1500)
+    wait_for("the Arabic issue table", lambda: arabic.has("V-001 Brightline Trading Inc"), 10)
+    arabic.screenshot("6b-results-arabic-table")
     arabic.close()
 
     # A finding title carries its count inside; the catalog's "{n}" entry still translates it.
@@ -263,6 +275,14 @@ def main():
     german.press("Sprache")
     wait_for("the language menu", lambda: german.has("Deutsch"))
     german.screenshot("8-language-menu")
+    deutsch = german.control("Deutsch")
+    if not deutsch.getState().contains(pyatspi.STATE_CHECKED):
+        fail("the current language's menu entry is not checked")
+    # No keyring is unlocked in this session (storing the choice raises its password prompt): the
+    # language still changes at once.
+    german.press("English")
+    wait_for("English at once", lambda: german.has("Audit vendors") and german.has("Findings"), 3)
+    german.screenshot("8b-switched-to-english")
     german.close()
 
     # The 200,000-row master, named on the command line, audited in German and in Arabic: the results
@@ -275,7 +295,7 @@ def main():
              " \u00b7 \u0639\u062f\u062f \u0627\u0644\u0635\u0641\u0648\u0641: 200,000",
              "\u062a\u062f\u0642\u064a\u0642 \u0627\u0644\u0645\u0648\u0631\u062f\u064a\u0646",
              "\u062a\u0642\u0631\u064a\u0631 \u0642\u0627\u0628\u0644 \u0644\u0644\u0637\u0628\u0627\u0639\u0629")):
-        big = Desk(label, env, [MASTER])
+        big = Desk(label, env, rtl=env["LANGUAGE"] == "ar", files=[MASTER])
         wait_for("the master to load", lambda: big.has(name + loaded), 60)
         big.press(run)
         wait_for("the results of the master", lambda: big.has(report), 300)

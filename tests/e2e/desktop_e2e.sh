@@ -13,5 +13,5 @@ trap 'rm -rf "$data"' EXIT
 # A 200,000-row master (19.6 MB, within the 20 MiB limit of a chosen file): its audit takes seconds,
 # long enough to close the window while it runs.
 /usr/bin/python3 bench/gen_vendors.py vendors --rows 200000 --out "$data/vendors-200k.csv"
-xvfb-run -a -s "-screen 0 1280x800x24" \
+xvfb-run -a -s "-screen 0 1280x1600x24" \
   dbus-run-session -- /usr/bin/python3 tests/e2e/desktop_e2e.py "$program" "$out" "$data/vendors-200k.csv"

@@ -37,6 +37,23 @@ std::string randomBytes(size_t n) {
     return s;
 }
 
+// Repeats of every short period in runs of many lengths: the matches whose source overlaps the
+// bytes they write.
+std::string shortPeriods() {
+    std::mt19937 rng(5);
+    std::string s;
+    for (int round = 0; round < 40; ++round) {
+        for (size_t period = 1; period <= 17; ++period) {
+            std::string pattern;
+            for (size_t i = 0; i < period; ++i) pattern += static_cast<char>('a' + rng() % 26);
+            const size_t length = 1 + rng() % 300;
+            for (size_t i = 0; i < length; ++i) s += pattern[i % period];
+            s += static_cast<char>('0' + rng() % 10);
+        }
+    }
+    return s;
+}
+
 struct ZlibCase {
     const char* name;
     int level;
@@ -50,6 +67,7 @@ TEST(Inflate, MatchesZlibAcrossLevelsAndStrategies) {
     const std::vector<std::pair<const char*, std::string>> inputs = {
         {"sheet", sheetXml(3000)},
         {"random", randomBytes(200000)},
+        {"short periods", shortPeriods()},
         {"runs", std::string(100000, 'a') + std::string(70000, 'b') + "xyz" + std::string(300, '\0')},
         {"empty", ""},
         {"one byte", "x"},

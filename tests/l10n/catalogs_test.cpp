@@ -5,6 +5,7 @@
 #include "l10n/display_texts.hpp"
 #include "l10n/languages.hpp"
 #include "mapping/mapping.hpp"
+#include "review/review_texts.hpp"
 #include "test_support.hpp"
 #include "workspace/descriptor.hpp"
 
@@ -165,6 +166,11 @@ TEST(DisplayTexts, CoverWhatAnAuditShows) {
     }
     for (const auto& t : titles) EXPECT_TRUE(isDisplayText(t)) << "finding title " << t;
     EXPECT_EQ(titles.size(), 6u);  // five shared-identifier titles and the duplicate title
+}
+
+// The Review page words its statuses, chips and lines from these templates.
+TEST(DisplayTexts, CoverTheReviewTexts) {
+    for (const audit::Template& t : review::reviewTemplates()) EXPECT_TRUE(isDisplayText(t.english)) << t.english;
 }
 
 // Past the cap on duplicate findings the last detail counts the rest; the results view translates it.

@@ -50,9 +50,19 @@ Column {
     Component {
         id: searchBox
         SearchField {
+            id: field
             objectName: "searchBox"
             placeholderText: qsTr("Search rows")
-            onTextChanged: Results.setSearchQuery(text)
+            onTextChanged: {
+                if (Results.searchDelay > 0) pause.restart()
+                else Results.setSearchQuery(text)
+            }
+            Keys.onReturnPressed: function(event) { pause.stop(); Results.setSearchQuery(text); event.accepted = false }
+            Timer {
+                id: pause
+                interval: Results.searchDelay
+                onTriggered: Results.setSearchQuery(field.text)
+            }
         }
     }
 
@@ -162,6 +172,9 @@ Column {
                         }
                         Row {
                             id: cellsRow
+                            // As wide as the heading row, so mirrored cells start at the same edge.
+                            anchors.left: parent.left
+                            anchors.right: parent.right
                             anchors.verticalCenter: parent.verticalCenter
                             Repeater {
                                 model: row.cells

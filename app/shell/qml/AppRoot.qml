@@ -9,6 +9,8 @@ Rectangle {
     id: root
     objectName: "appRoot"
     readonly property bool wide: Home.isWide(width)
+    // Widening a narrow window shows the results beside the form again, so the results page goes.
+    onWideChanged: if (wide && stack.depth > 1) stack.pop(null, StackView.Immediate)
     color: Theme.background
     LayoutMirroring.enabled: Lang.rightToLeft
     LayoutMirroring.childrenInherit: true

@@ -1,0 +1,77 @@
+#include "outputs/outputs.hpp"
+#include "outputs/review_outputs.hpp"
+
+#include <chrono>
+#include <cstdio>
+
+namespace corvanel::outputs {
+namespace {
+
+constexpr std::string_view kColumns[] = {"Vendor", "Vendor key", "Severity", "Issue kind", "Issue",
+                                         "Status", "Changed since review", "Note", "Reviewer", "Decided at"};
+
+std::string isoTime(int64_t timeMs) {
+    using namespace std::chrono;
+    const sys_time<milliseconds> at{milliseconds{timeMs}};
+    const sys_days day = floor<days>(at);
+    const year_month_day date{day};
+    const auto seconds = duration_cast<std::chrono::seconds>(at - day).count();
+    char buffer[48];
+    std::snprintf(buffer, sizeof buffer, "%d-%02u-%02uT%02d:%02d:%02dZ", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()), static_cast<int>(seconds / 3600),
+                  static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60));
+    return buffer;
+}
+
+void appendRecord(std::string& out, std::initializer_list<std::string_view> fields) {
+    bool first = true;
+    for (std::string_view f : fields) {
+        if (!first) out += ',';
+        first = false;
+        out += escapeCsvCell(f);
+    }
+    out += "\r\n";
+}
+
+} // namespace
+
+void writeReviewCsv(const review::ReviewTable& table, const std::function<void(std::string_view)>& sink) {
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
+    std::string piece;
+    piece.reserve(kPiece + 4096);
+    for (size_t c = 0; c < std::size(kColumns); ++c) {
+        if (c) piece += ',';
+        piece += escapeCsvCell(kColumns[c]);
+    }
+    piece += "\r\n";
+    if (table.result()) {
+        const AuditParts& parts = table.result()->parts;
+        for (uint32_t r = 0; r < table.size(); ++r) {
+            const review::ReviewRow& row = table.row(r);
+            const std::string_view key = parts.vendorKeys[row.vendorRow];
+            for (const IssuePart& issue : audit::issuesOfRow(parts, r)) {
+                const auto k = static_cast<uint32_t>(&issue - parts.issues.data());
+                const review::Decision* d = table.issueDecision(k);
+                appendRecord(piece, {table.label(r), key, severityName(row.severity), kindCode(issue.kind),
+                                     audit::issueText(parts, issue), review::statusName(table.issueStatus(k)),
+                                     table.issueChanged(k) ? "yes" : "", d ? std::string_view(d->note) : "",
+                                     d ? std::string_view(d->user) : "", d ? isoTime(d->timeMs) : ""});
+            }
+            if (piece.size() >= kPiece) {
+                sink(piece);
+                piece.clear();
+            }
+        }
+    }
+    if (!piece.empty()) sink(piece);
+}
+
+std::string reviewCsv(const review::ReviewTable& table) {
+    std::string out;
+    writeReviewCsv(table, [&](std::string_view piece) { out += piece; });
+    return out;
+}
+
+std::string reviewCsvFileName(const ToolDescriptor& tool) { return tool.id + "-review.csv"; }
+
+} // namespace corvanel::outputs

@@ -1,0 +1,67 @@
+// The wording of the Review page's texts: statuses, issue-kind chips, the reviewed line under the
+// metrics, a cluster's title and the lines that say why an issue was raised. English templates with
+// named placeholders, rendered like the audit's texts (audit/texts.hpp): a translated rendering
+// passes TextStyle::wording (a catalog lookup) and TextStyle::number.
+#pragma once
+#include "audit/texts.hpp"
+#include "review/review_table.hpp"
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace corvanel::review {
+
+namespace wording {
+inline constexpr std::string_view kOpen = "Open";
+inline constexpr std::string_view kConfirmed = "Confirmed";
+inline constexpr std::string_view kNotAnIssue = "Not an issue";
+inline constexpr std::string_view kMixed = "Mixed";
+inline constexpr std::string_view kChanged = "Changed since review";
+inline constexpr std::string_view kKindSharedTax = "Shared tax ID";
+inline constexpr std::string_view kKindSharedBank = "Shared bank account";
+inline constexpr std::string_view kKindSharedPhone = "Shared phone";
+inline constexpr std::string_view kKindSharedAddress = "Shared address";
+inline constexpr std::string_view kKindSharedEmail = "Shared email";
+inline constexpr std::string_view kKindLookalike = "Look-alike name";
+inline constexpr std::string_view kKindMissingTax = "Missing tax ID";
+inline constexpr std::string_view kKindMissingBank = "Missing bank account";
+inline constexpr std::string_view kKindPersonalEmail = "Personal email";
+inline constexpr std::string_view kKindEmployeeBank = "Employee bank account";
+inline constexpr std::string_view kKindEmployeePhone = "Employee phone";
+inline constexpr std::string_view kKindEmployeeAddress = "Employee address";
+inline constexpr std::string_view kReviewedLine = "{reviewed} reviewed: {dismissed} not an issue, {confirmed} confirmed";
+inline constexpr std::string_view kClusterTitle = "{n} vendors look alike";
+inline constexpr std::string_view kWhySharedValue = "Shared value: {value}";
+inline constexpr std::string_view kWhyOthers = "Other vendors with this value";
+inline constexpr std::string_view kWhyNameKeys = "Compared name keys: {name} and {other}";
+inline constexpr std::string_view kWhyDistance = "Edit distance {distance}, {percent}% similar";
+inline constexpr std::string_view kWhyEmployee = "Employee {employee}, field {field}";
+inline constexpr std::string_view kDecidedBy = "Decided by {user}, {time}";
+} // namespace wording
+
+// Every template above, with where it shows. Static storage.
+std::span<const audit::Template> reviewTemplates();
+
+// Labels, worded by `style` (English by default).
+std::string_view statusText(Status s, const audit::TextStyle& style = {});
+std::string_view rowStatusText(RowStatus s, const audit::TextStyle& style = {});
+// The chip of a kind; lookalikeMore and lookalikeTail read as the look-alike chip.
+std::string_view kindText(PartKind k, const audit::TextStyle& style = {});
+
+// "1,203 reviewed: 1,150 not an issue, 53 confirmed" (counts grouped by thousands).
+std::string reviewedLine(const ReviewCounts& counts, const audit::TextStyle& style = {});
+// "7 vendors look alike".
+std::string clusterTitle(size_t vendors, const audit::TextStyle& style = {});
+// The lines that say why an issue was raised, in order: the shared value and the heading of the
+// other vendors (shown as links below it); the compared name keys and their distance; the employee
+// and the field. Empty for kinds that need no explanation.
+std::vector<std::string> whyLines(const IssueDetail& issue, const audit::TextStyle& style = {});
+// "Decided by ana, 2025-03-07 14:05 UTC"; empty for an issue never decided.
+std::string decidedLine(const IssueDetail& issue, const audit::TextStyle& style = {});
+
+// A decision's time: "2025-03-07 14:05 UTC" (UTC, to the minute; never translated).
+std::string decisionTime(int64_t timeMs);
+
+} // namespace corvanel::review

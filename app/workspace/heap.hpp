@@ -1,0 +1,11 @@
+// Giving freed memory back to the system.
+#pragma once
+
+namespace corvanel {
+
+// Returns the heap's free pages to the operating system. The C library keeps freed memory for reuse,
+// per thread arena; after an audit has freed a large result or its working set, that memory would
+// otherwise stay with the process and grow with every run that lands in another arena.
+void returnFreedMemory();
+
+} // namespace corvanel

@@ -1,0 +1,90 @@
+// The review CSV and the report's review section over the sample audit: every issue with its
+// decision, escaped like the other outputs, and a report without decisions unchanged to the byte.
+#include "outputs/outputs.hpp"
+#include "outputs/review_outputs.hpp"
+#include "sample_result.hpp"
+#include "test_support.hpp"
+
+#include <gtest/gtest.h>
+
+namespace corvanel::outputs {
+namespace {
+
+std::shared_ptr<const AuditResult> sample() { return std::make_shared<const AuditResult>(testing::sampleResult()); }
+
+ReportOptions fixedDate(const review::ReviewTable* table) {
+    ReportOptions options;
+    options.today = [] { return std::chrono::year{2025} / std::chrono::month{3} / std::chrono::day{7}; };
+    options.review = table;
+    return options;
+}
+
+std::vector<std::string> lines(const std::string& csv) {
+    std::vector<std::string> out;
+    for (size_t at = 0; at < csv.size();) {
+        const size_t end = csv.find("\r\n", at);
+        out.push_back(csv.substr(at, end - at));
+        at = end + 2;
+    }
+    return out;
+}
+
+TEST(ReviewReport, WithoutDecisionsTheReportKeepsItsBytes) {
+    const std::string golden = testing::readFixture("sample-report.html");
+    const review::ReviewTable none(sample());
+    EXPECT_EQ(buildReportHtml(*none.result(), fixedDate(&none)), golden);
+    // Decisions about issues this result does not have count as none.
+    const review::DecisionIndex elsewhere({{{"V-999", "missing-tax", ""}, 1, review::Status::confirmed, "", "ana", 0}});
+    const review::ReviewTable unrelated(sample(), &elsewhere);
+    EXPECT_EQ(buildReportHtml(*unrelated.result(), fixedDate(&unrelated)), golden);
+    EXPECT_EQ(reviewSectionHtml(review::ReviewTable()), "");
+}
+
+TEST(ReviewReport, DecisionsAddOneEscapedSectionBeforeTheFooter) {
+    review::ReviewTable table(sample());
+    // V-004 lacks a tax ID and uses a personal mailbox (the sample's fourth flagged row or earlier).
+    const uint32_t v4 = table.rowOfVendor(3);
+    ASSERT_NE(v4, review::ReviewTable::kNoRow);
+    const uint32_t rows[] = {v4};
+    table.decide(rows, {review::kindBit(PartKind::personalEmail)}, review::Status::notAnIssue, "owner's <b>own</b> box",
+                 "ana", 1'741'356'300'000);  // 2025-03-07 14:05 UTC
+
+    const std::string golden = testing::readFixture("sample-report.html");
+    const std::string html = buildReportHtml(*table.result(), fixedDate(&table));
+    const size_t footer = golden.find("<p><small>Made with");
+    ASSERT_NE(footer, std::string::npos);
+    const std::string section = reviewSectionHtml(table);
+    EXPECT_EQ(html, golden.substr(0, footer) + section + golden.substr(footer));
+    EXPECT_EQ(section,
+              "<h2>Review (1)</h2><p>1 reviewed: 1 not an issue, 0 confirmed</p><table><tr><th>Vendor</th><th>Issue</th>"
+              "<th>Status</th><th>Note</th><th>Reviewer</th><th>Decided</th></tr><tr><td>" +
+                  htmlEscape(table.label(v4)) +
+                  "</td><td>Personal email domain</td><td>Not an issue</td><td>owner&#39;s &lt;b&gt;own&lt;&#47;b&gt; "
+                  "box</td><td>ana</td><td>2025-03-07 14:05 UTC</td></tr></table>");
+}
+
+TEST(ReviewCsv, EveryIssueOfEveryFlaggedVendorWithItsDecision) {
+    review::ReviewTable table(sample());
+    const uint32_t v4 = table.rowOfVendor(3);
+    const uint32_t rows[] = {v4};
+    table.decide(rows, {review::kindBit(PartKind::personalEmail)}, review::Status::confirmed, "=HYPERLINK(\"x\"), called",
+                 "ana", 1'741'356'309'000);
+
+    const std::vector<std::string> records = lines(reviewCsv(table));
+    ASSERT_EQ(records.size(), table.result()->parts.issues.size() + 1);
+    EXPECT_EQ(records[0], "Vendor,Vendor key,Severity,Issue kind,Issue,Status,Changed since review,Note,Reviewer,Decided at");
+    const std::string label = escapeCsvCell(table.label(v4));
+    EXPECT_NE(std::find(records.begin(), records.end(),
+                        label + ",V-004,high,personal-email,Personal email domain,confirmed,,"
+                                "\"'=HYPERLINK(\"\"x\"\"), called\",ana,2025-03-07T14:05:09Z"),
+              records.end());
+    EXPECT_NE(std::find(records.begin(), records.end(), label + ",V-004,high,missing-tax,No tax ID,open,,,,"), records.end());
+    // In pieces, the same bytes.
+    std::string pieces;
+    writeReviewCsv(table, [&](std::string_view piece) { pieces += piece; });
+    EXPECT_EQ(pieces, reviewCsv(table));
+    EXPECT_EQ(reviewCsvFileName(), "corvanel-review.csv");
+}
+
+} // namespace
+} // namespace corvanel::outputs
