@@ -2,6 +2,7 @@
 
 #include "column_widths.hpp"
 #include "display_text.hpp"
+#include "finding_groups.hpp"
 
 #include <QJSEngine>
 
@@ -46,6 +47,7 @@ ResultsModel* ResultsModel::create(QQmlEngine*, QJSEngine*) {
 
 void ResultsModel::update(Changes changes) {
     if (changes.has(Change::result)) {
+        expandedGroups_.clear();
         refresh();
         return;
     }
@@ -128,16 +130,29 @@ void ResultsModel::rebuildFindings() {
             const QString label = qstr(wording.severity(s) + " " + wording.count(static_cast<uint64_t>(n)));
             chips.push_back({severityKey(s), label, workspace_.severityFilter() == s});
         }
-        const auto visible = workspace_.visibleFindings();
-        for (size_t i = 0; i < visible.size() && i < kMaxFindingsShown; ++i) {
-            const auto index = static_cast<size_t>(visible[i] - result->findings.data());
-            findings.push_back({severityKey(visible[i]->severity), shownText(wording, wording.findingTitle(index)),
-                                shownText(wording, wording.findingDetail(index))});
+        auto visible = workspace_.visibleFindings();
+        if (hidden_.finding)
+            std::erase_if(visible, [&](const Finding* f) { return hidden_.finding(f - result->findings.data()); });
+        auto list = [&](std::span<const Finding* const> shown, const QString& groupKey) {
+            for (size_t i = 0; i < shown.size() && i < kMaxFindingsShown; ++i) {
+                const auto index = static_cast<size_t>(shown[i] - result->findings.data());
+                findings.push_back({severityKey(shown[i]->severity), shownText(wording, wording.findingTitle(index)),
+                                    shownText(wording, wording.findingDetail(index)), groupKey});
+            }
+            if (shown.size() > kMaxFindingsShown)
+                findingsNote_ = qstr(wording.text("Showing {shown} of {total}. The printable report lists them all.",
+                                                  {{"shown", wording.count(kMaxFindingsShown)},
+                                                   {"total", wording.count(shown.size())}}));
+        };
+        const auto groups = groupFindings(*result, visible);
+        for (const auto& g : groups) {
+            const QString key = qstr(g.key);
+            const bool expanded = expandedGroups_.contains(key);
+            findings.push_back({severityKey(g.severity), qstr(wording.text(g.heading)), QString(), key,
+                                static_cast<int>(g.findings.size()), expanded});
+            if (expanded) list(g.findings, key);
         }
-        if (visible.size() > kMaxFindingsShown)
-            findingsNote_ = qstr(wording.text("Showing {shown} of {total}. The printable report lists them all.",
-                                              {{"shown", wording.count(kMaxFindingsShown)},
-                                               {"total", wording.count(visible.size())}}));
+        if (groups.empty()) list(visible, QString());
     }
     chips_->update(std::move(chips));
     findings_->update(std::move(findings));
@@ -159,7 +174,8 @@ void ResultsModel::rebuildRows() {
                 row << (c >= cells.size() ? QString() : c == 0 ? qstr(cells[c]) : shownText(wording, cells[c]));
             return row;
         };
-        const auto visible = workspace_.visibleRowIndexes();
+        auto visible = workspace_.visibleRowIndexes();
+        if (hidden_.row && tableIndex() == 0) std::erase_if(visible, hidden_.row);
         for (size_t i = 0; i < visible.size() && i < kMaxRowsShown; ++i) {
             const auto& severity = visible[i] < table->rowSeverities.size() ? table->rowSeverities[visible[i]]
                                                                            : std::optional<Severity>();
@@ -188,6 +204,20 @@ int ResultsModel::metricColumns(qreal width, int metricCount) {
 
 void ResultsModel::toggleSeverity(const QString& severity) {
     if (auto s = severityFromKey(severity)) workspace_.toggleSeverityFilter(*s);
+}
+
+void ResultsModel::setHidden(Hidden hidden) {
+    hidden_ = std::move(hidden);
+    rebuildFindings();
+    rebuildRows();
+    emit findingsChanged();
+    emit rowsChanged();
+}
+
+void ResultsModel::toggleFindingGroup(const QString& key) {
+    if (!expandedGroups_.remove(key)) expandedGroups_.insert(key);
+    rebuildFindings();
+    emit findingsChanged();
 }
 
 void ResultsModel::selectTable(int index) { workspace_.selectTable(index); }

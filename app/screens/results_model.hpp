@@ -8,7 +8,9 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QVariantList>
+#include <functional>
 #include <QtQml/qqmlregistration.h>
 
 class QJSEngine;
@@ -75,6 +77,16 @@ public:
     ListModel<IssueRow>* rows() const { return rows_; }
 
     Q_INVOKABLE void toggleSeverity(const QString& severity);
+    // Rows of the first issue table and findings (by index in the result) that the view leaves out:
+    // those reviewed as not an issue, while the analyst hides them. Empty functions hide nothing.
+    struct Hidden {
+        std::function<bool(size_t row)> row;
+        std::function<bool(size_t finding)> finding;
+    };
+    void setHidden(Hidden hidden);
+
+    // Opens or closes a group of findings (shown when there are many).
+    Q_INVOKABLE void toggleFindingGroup(const QString& key);
     Q_INVOKABLE void selectTable(int index);
     Q_INVOKABLE void setSearchQuery(const QString& text);
 
@@ -103,6 +115,8 @@ private:
     ListModel<ChipRow>* chips_;
     ListModel<FindingRow>* findings_;
     ListModel<IssueRow>* rows_;
+    Hidden hidden_;
+    QSet<QString> expandedGroups_;  // finding groups opened since the result arrived
     QString findingsNote_;
     QString rowsNote_;
     QStringList columnTitles_;

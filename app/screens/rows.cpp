@@ -81,12 +81,16 @@ QVariant FindingRow::data(int role) const {
     case Role::severity: return severity;
     case Role::title: return title;
     case Role::detail: return detail;
+    case Role::groupKey: return groupKey;
+    case Role::groupCount: return groupCount;
+    case Role::expanded: return expanded;
     }
     return {};
 }
 
 QHash<int, QByteArray> FindingRow::roleNames() {
-    return names<Role>({{Role::severity, "severity"}, {Role::title, "title"}, {Role::detail, "detail"}});
+    return names<Role>({{Role::severity, "severity"}, {Role::title, "title"}, {Role::detail, "detail"},
+                        {Role::groupKey, "groupKey"}, {Role::groupCount, "groupCount"}, {Role::expanded, "expanded"}});
 }
 
 QVariant IssueRow::data(int role) const {

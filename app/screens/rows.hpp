@@ -66,11 +66,16 @@ struct ChipRow {
     bool operator==(const ChipRow&) const = default;
 };
 
+// A finding, or the heading of a group of findings (when there are many): a heading has a count
+// and is expanded or collapsed; the findings of an expanded group follow it with its key.
 struct FindingRow {
-    enum class Role { severity = Qt::UserRole, title, detail };
+    enum class Role { severity = Qt::UserRole, title, detail, groupKey, groupCount, expanded };
     QString severity;
     QString title;
     QString detail;
+    QString groupKey;    // "" for a finding outside any group
+    int groupCount = 0;  // findings of the group, on its heading; 0 on a finding
+    bool expanded = false;
 
     QString key() const { return {}; }
     QVariant data(int role) const;

@@ -277,7 +277,8 @@ def main():
     german.screenshot("8-language-menu")
     deutsch = german.control("Deutsch")
     if not deutsch.getState().contains(pyatspi.STATE_CHECKED):
-        fail("the current language's menu entry is not checked")
+        fail("the current language's menu entry is not checked (%s, states %s)" % (
+            deutsch.getRoleName(), deutsch.getState().getStates()))
     # No keyring is unlocked in this session (storing the choice raises its password prompt): the
     # language still changes at once.
     german.press("English")

@@ -232,7 +232,9 @@ TEST(WorkspaceChanges, NotificationsSayWhatChanged) {
         {"filter", [&] { ws.toggleSeverityFilter(Severity::high); }, {C::filter}},
         {"table", [&] { ws.selectTable(0); }, {C::shownTable}},
         {"search", [&] { ws.setSearchQuery("a"); }, {C::search}},
-        {"run again", [&] { ws.run(); finishLast(); }, {C::busy, C::progress, C::progress, C::busy | C::progress | C::result}},
+        // The old result goes when the run starts.
+        {"run again", [&] { ws.run(); finishLast(); },
+         {C::busy | C::result, C::progress, C::progress, C::busy | C::progress | C::result}},
         {"column", [&] { ws.chooseColumn("phone", ""); }, {C::choices | C::result}},
         {"column again", [&] { ws.chooseColumn("phone", "phone"); }, {C::choices}},
         {"sample", [&] { ws.loadSample(); }, {C::tables | C::choices}},

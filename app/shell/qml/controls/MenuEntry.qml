@@ -18,12 +18,9 @@ T.MenuItem {
     // A check-mark column (language menu); `marked` draws the mark without toggling on click.
     property bool markable: false
     property bool marked: false
-    // The item's own check state is what screen readers hear (an Accessible.checked binding is
-    // overwritten by it); a click must not toggle it away from `marked`.
-    checkable: markable
-    checked: marked
-    onToggled: checked = Qt.binding(function() { return item.marked })
     Accessible.name: text
+    Accessible.checkable: markable
+    Accessible.checked: marked
     // A click triggers the entry and closes the menu; Return, keypad Enter and the assistive "press"
     // action do the same.
     Keys.onReturnPressed: function(event) { item.keyActivate(event) }
