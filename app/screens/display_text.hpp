@@ -27,6 +27,13 @@ inline const l10n::Language& shownLanguage() {
 
 // A result's texts as the screens show them: in the interface language, and in a right-to-left one
 // with inserted labels and values isolated so that Latin names keep their order.
+// A rendered result text for the screen. Qt lays a text out in the direction of its first strong
+// character, skipping isolated values; a right-to-left text that starts with a name (a finding's list
+// of vendors) would read left to right, so it opens with U+200F RIGHT-TO-LEFT MARK.
+inline QString shownText(const outputs::ResultWording& wording, std::string_view text) {
+    return wording.language().rightToLeft() ? QStringLiteral("\u200F") + qstr(text) : qstr(text);
+}
+
 inline outputs::ResultWording shownWording(const AuditResult& result) {
     const l10n::Language& language = shownLanguage();
     return outputs::ResultWording(result, language, language.rightToLeft());

@@ -72,7 +72,11 @@ void ResultsModel::refresh() {
     emit rowsChanged();
 }
 
-QString ResultsModel::summary() const { return hasResult() ? qstr(shownWording(*workspace_.result()).summary()) : QString(); }
+QString ResultsModel::summary() const {
+    if (!hasResult()) return {};
+    const auto wording = shownWording(*workspace_.result());
+    return shownText(wording, wording.summary());
+}
 
 QStringList ResultsModel::tableChoices() const {
     QStringList out;
@@ -132,8 +136,8 @@ void ResultsModel::rebuildFindings() {
         auto list = [&](std::span<const Finding* const> shown, const QString& groupKey) {
             for (size_t i = 0; i < shown.size() && i < kMaxFindingsShown; ++i) {
                 const auto index = static_cast<size_t>(shown[i] - result->findings.data());
-                findings.push_back({severityKey(shown[i]->severity), qstr(wording.findingTitle(index)),
-                                    qstr(wording.findingDetail(index)), groupKey});
+                findings.push_back({severityKey(shown[i]->severity), shownText(wording, wording.findingTitle(index)),
+                                    shownText(wording, wording.findingDetail(index)), groupKey});
             }
             if (shown.size() > kMaxFindingsShown)
                 findingsNote_ = qstr(wording.text("Showing {shown} of {total}. The printable report lists them all.",
@@ -165,7 +169,9 @@ void ResultsModel::rebuildRows() {
         auto cellsOf = [&](size_t r) {
             const auto cells = wording.row(*table, r);
             QStringList row;
-            for (size_t c = 0; c < table->columns.size(); ++c) row << (c < cells.size() ? qstr(cells[c]) : QString());
+            // The first cell names the vendor: data, shown as the file holds it.
+            for (size_t c = 0; c < table->columns.size(); ++c)
+                row << (c >= cells.size() ? QString() : c == 0 ? qstr(cells[c]) : shownText(wording, cells[c]));
             return row;
         };
         auto visible = workspace_.visibleRowIndexes();

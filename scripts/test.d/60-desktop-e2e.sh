@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The desktop program end to end under Xvfb: empty state, sample audit (wide and narrow), dark theme,
-# Arabic, German results and language menu, a 200,000-row master chosen through the file dialog; the
+# Arabic, German results and language menu, a 200,000-row master audited in German and in Arabic (no
+# English left on the results screen) and chosen through the file dialog; the
 # window is closed (once in the middle of that master's audit) and the exit code checked.
 # Screenshots stay in build/e2e/.
 set -euo pipefail

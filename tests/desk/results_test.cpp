@@ -479,6 +479,10 @@ TEST_F(ResultsScreenTest, LanguageSwitchKeepsResultsAndArabicMirrorsTheLayout) {
     EXPECT_GT(title->mapToScene(QPointF(title->width(), 0)).x(), 1200);
     EXPECT_EQ(title->property("effectiveHorizontalAlignment").toInt(), int(Qt::AlignRight));
     EXPECT_EQ(QGuiApplication::layoutDirection(), Qt::RightToLeft);  // Qt's own dialogs mirror too
+    // A finding's list of vendors reads right to left, each Latin name isolated and kept whole.
+    const QString detail = results().findings()->index(0, 0).data(int(screens::FindingRow::Role::detail)).toString();
+    EXPECT_TRUE(detail.startsWith(QStringLiteral("\u200F\u2068V-0"))) << detail.toStdString();
+    EXPECT_TRUE(detail.contains(QStringLiteral("\u2069 \u00B7 \u2068V-0"))) << detail.toStdString();
     choose("en");
     EXPECT_NEAR(item("auditForm")->mapToScene(QPointF(0, 0)).x(), 0, 1);
     EXPECT_EQ(item("finding")->property("title").toString(), englishTitle);

@@ -5,6 +5,7 @@ Controls are found and pressed through the accessibility tree (AT-SPI), the way 
 does, by their accessible names. Screenshots go to the output folder for a person to look at.
 Run under xvfb-run and dbus-run-session (see desktop_e2e.sh)."""
 import os
+import re
 import subprocess
 import sys
 import time
@@ -57,10 +58,10 @@ def wait_for(what, probe, timeout=30.0):
 
 
 class Desk:
-    def __init__(self, name, env=None, rtl=False):
+    def __init__(self, name, env=None, rtl=False, files=()):
         self.name = name
         environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", **(env or {}))
-        self.process = subprocess.Popen([PROGRAM], env=environment)
+        self.process = subprocess.Popen([PROGRAM, *files], env=environment)
         self.x = display.Display()
         self.window = wait_for('the window "Corvanel"', self.find_window)
         self.app = None
@@ -154,6 +155,23 @@ class Desk:
             self.app, lambda a: a is not None and a.name == name
             and a.getState().contains(pyatspi.STATE_SHOWING)) is not None
 
+    def texts(self):
+        """Every showing accessible name and description (a finding card's detail is its description)."""
+        found = []
+
+        def walk(node, depth):
+            try:
+                if not node.getState().contains(pyatspi.STATE_SHOWING):
+                    return
+                found.extend(t for t in (node.name, node.description) if t)
+                for child in node:
+                    if child is not None and depth < 40:
+                        walk(child, depth + 1)
+            except Exception:
+                pass
+        walk(self.app, 0)
+        return found
+
     def resize(self, width, height=720):
         self.window.configure(width=width, height=height)
         self.x.sync()
@@ -180,6 +198,18 @@ class Desk:
         if code != 0:
             fail("%s: exit code %d after closing the window" % (self.name, code))
         print("e2e: %s closed with exit code 0 (%.2f s)" % (self.name, time.time() - closed))
+
+
+# Texts of the results screen that a translated screen must not show in English: the templates'
+# words, the buttons, notes and counts (vendor names of the generated master hold none of them).
+ENGLISH = ("Shares ", "Name looks like", "No tax ID", "No bank account", "Personal email", "need attention",
+           "Printable report", "Export CSV", " rows", "vendors share", "Possible duplicate", "matches an employee",
+           "more issue", "Showing ", "Findings", "Vendors with issues", "Matches employee", "similar)")
+SEVERITY_CHIP = re.compile(r"^(High|Medium|Low|Info) [\d,]+$")
+
+
+def english_left(desk):
+    return sorted({t for t in desk.texts() if SEVERITY_CHIP.match(t) or any(e in t for e in ENGLISH)})
 
 
 def main():
@@ -251,6 +281,27 @@ def main():
     wait_for("English at once", lambda: german.has("Audit vendors") and german.has("Findings"), 3)
     german.screenshot("8b-switched-to-english")
     german.close()
+
+    # The 200,000-row master, named on the command line, audited in German and in Arabic: the results
+    # screen shows no English but the vendor data, and counts are grouped as each language groups them.
+    name = os.path.basename(MASTER)
+    for label, env, loaded, run, report in (
+            ("10-results-200k-german", {"LANGUAGE": "de"}, " \u00b7 200.000 Zeilen", "Lieferanten pr\u00fcfen",
+             "Druckbarer Bericht"),
+            ("11-results-200k-arabic", {"LANGUAGE": "ar", "LANG": "ar_EG.UTF-8", "LC_ALL": ""},
+             " \u00b7 \u0639\u062f\u062f \u0627\u0644\u0635\u0641\u0648\u0641: 200,000",
+             "\u062a\u062f\u0642\u064a\u0642 \u0627\u0644\u0645\u0648\u0631\u062f\u064a\u0646",
+             "\u062a\u0642\u0631\u064a\u0631 \u0642\u0627\u0628\u0644 \u0644\u0644\u0637\u0628\u0627\u0639\u0629")):
+        big = Desk(label, env, rtl=env["LANGUAGE"] == "ar", files=[MASTER])
+        wait_for("the master to load", lambda: big.has(name + loaded), 60)
+        big.press(run)
+        wait_for("the results of the master", lambda: big.has(report), 300)
+        time.sleep(1.0)
+        left = english_left(big)
+        if left:
+            fail("%s: English on the results screen: %s" % (label, left[:10]))
+        big.screenshot(label)
+        big.close()
 
     # Closing the window in the middle of a long audit ends the program at once, with exit code 0.
     busy = Desk("mid-audit")
