@@ -201,7 +201,7 @@ std::string buildReportHtml(const AuditResult& result, const ReportOptions& opti
     h.raw("<p>").E(w.summary()).raw("</p>");
     appendFindings(h, result.findings, w);
     for (const auto& table : result.tables) appendTable(h, table, w);
-    if (options.review) h.raw(reviewSectionHtml(*options.review));
+    if (options.review) h.raw(reviewSectionHtml(*options.review, w));
     h.raw("<p><small>").E(w.text("Made with {title} by {maker}", {{"title", options.title}, {"maker", "kelmora"}}));
     h.raw(" \u00B7 ").raw(options.footerSite);
     h.raw("</small></p></body></html>");

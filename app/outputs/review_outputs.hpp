@@ -1,5 +1,5 @@
 // The outputs of a review: the review CSV (every flagged vendor's issues with their decisions) and
-// the review section of the printable report. English, like the other outputs.
+// the review section of the printable report.
 #pragma once
 #include "records/tool_descriptor.hpp"
 #include "review/review_table.hpp"
@@ -22,9 +22,13 @@ std::string reviewCsv(const review::ReviewTable& table);
 // The suggested file name: tool id followed by "-review.csv" ("corvanel-review.csv").
 std::string reviewCsvFileName(const ToolDescriptor& tool = toolDescriptor());
 
+class ResultWording;
+
 // The report's review section: the reviewed line and every decided issue (first kReportMaxRows),
-// with status, note, reviewer and time. Empty when no issue of the table has a decision, so a
-// report without decisions keeps its bytes.
+// with status, note, reviewer and time (UTC), in `wording`'s language (English without it); labels,
+// notes and user names are isolated in a translated report. Empty when no issue of the table has a
+// decision, so a report without decisions keeps its bytes.
 std::string reviewSectionHtml(const review::ReviewTable& table);
+std::string reviewSectionHtml(const review::ReviewTable& table, const ResultWording& wording);
 
 } // namespace corvanel::outputs

@@ -137,7 +137,8 @@ public:
     // An empty table (no result).
     ReviewTable() = default;
     // Builds the rows of `result`'s first issue table and applies `decisions` (may be null: every
-    // issue open). The table keeps `result` alive; `decisions` is only read here.
+    // issue open). The table keeps `result` alive; `decisions` is only read here (and copied where
+    // they apply). On a large result a second thread builds the search text meanwhile.
     explicit ReviewTable(std::shared_ptr<const AuditResult> result, const DecisionIndex* decisions = nullptr);
 
     size_t size() const { return rows_.size(); }

@@ -288,9 +288,9 @@ TEST(CliReviews, AuditAppliesTheDecisionsOfAReviewFile) {
     ASSERT_EQ(run({"audit", "--sample", "--quiet", "--reviews", path, "--report", dir.path("reviewed.html")}).code, 0);
     ASSERT_EQ(run({"audit", "--sample", "--quiet", "--report", dir.path("plain.html")}).code, 0);
     const std::string reviewed = testing::readFile(dir.path("reviewed.html")), plain = testing::readFile(dir.path("plain.html"));
-    EXPECT_NE(reviewed.find("<h2>Review ("), std::string::npos);
+    EXPECT_NE(reviewed.find("<h2>Review decisions ("), std::string::npos);
     EXPECT_NE(reviewed.find("changed since review"), std::string::npos);
-    EXPECT_EQ(plain.find("<h2>Review ("), std::string::npos);
+    EXPECT_EQ(plain.find("<h2>Review decisions ("), std::string::npos);
     EXPECT_EQ(reviewed.substr(0, plain.find("<p><small>Made with")), plain.substr(0, plain.find("<p><small>Made with")));
 }
 

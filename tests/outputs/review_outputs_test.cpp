@@ -56,11 +56,29 @@ TEST(ReviewReport, DecisionsAddOneEscapedSectionBeforeTheFooter) {
     const std::string section = reviewSectionHtml(table);
     EXPECT_EQ(html, golden.substr(0, footer) + section + golden.substr(footer));
     EXPECT_EQ(section,
-              "<h2>Review (1)</h2><p>1 reviewed: 1 not an issue, 0 confirmed</p><table><tr><th>Vendor</th><th>Issue</th>"
-              "<th>Status</th><th>Note</th><th>Reviewer</th><th>Decided</th></tr><tr><td>" +
+              "<h2>Review decisions (1)</h2><p>1 reviewed: 1 not an issue, 0 confirmed</p><table><tr><th>Vendor</th>"
+              "<th>Issue</th><th>Review status</th><th>Review note</th><th>Reviewer</th><th>Decided</th></tr><tr><td>" +
                   htmlEscape(table.label(v4)) +
                   "</td><td>Personal email domain</td><td>Not an issue</td><td>owner&#39;s &lt;b&gt;own&lt;&#47;b&gt; "
                   "box</td><td>ana</td><td>2025-03-07 14:05 UTC</td></tr></table>");
+}
+
+TEST(ReviewReport, ATranslatedReportTranslatesTheSectionAndIsolatesItsData) {
+    review::ReviewTable table(sample());
+    const uint32_t rows[] = {table.rowOfVendor(3)};
+    table.decide(rows, {}, review::Status::confirmed, "checked", "ana", 1'741'356'300'000);
+    ReportOptions options = fixedDate(&table);
+    options.language = l10n::Language("de");
+    const std::string html = buildReportHtml(*table.result(), options);
+    const size_t section = html.find("<h2>Pr\u00FCfentscheidungen (2)</h2>");
+    ASSERT_NE(section, std::string::npos) << html.substr(html.size() - 2000);
+    const std::string review = html.substr(section);
+    EXPECT_NE(review.find("2 gepr\u00FCft: 0 kein Problem, 2 best\u00E4tigt"), std::string::npos) << review;
+    EXPECT_NE(review.find("<th>Pr\u00FCfstatus</th>"), std::string::npos) << review;
+    EXPECT_NE(review.find("<td><bdi>" + htmlEscape(table.label(rows[0])) + "</bdi></td>"), std::string::npos) << review;
+    EXPECT_NE(review.find("<td>Best\u00E4tigt</td><td><bdi>checked</bdi></td><td><bdi>ana</bdi></td>"), std::string::npos)
+        << review;
+    EXPECT_EQ(review.find("Personal email"), std::string::npos) << review;
 }
 
 TEST(ReviewCsv, EveryIssueOfEveryFlaggedVendorWithItsDecision) {
