@@ -149,7 +149,7 @@ void ResultsModel::rebuildFindings() {
             const QString key = qstr(g.key);
             const bool expanded = expandedGroups_.contains(key);
             findings.push_back({severityKey(g.severity), qstr(wording.text(g.heading)), QString(), key,
-                                static_cast<int>(g.findings.size()), expanded});
+                                static_cast<int>(g.findings.size()), qstr(wording.count(g.findings.size())), expanded});
             if (expanded) list(g.findings, key);
         }
         if (groups.empty()) list(visible, QString());

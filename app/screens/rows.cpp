@@ -83,6 +83,7 @@ QVariant FindingRow::data(int role) const {
     case Role::detail: return detail;
     case Role::groupKey: return groupKey;
     case Role::groupCount: return groupCount;
+    case Role::groupCountText: return groupCountText;
     case Role::expanded: return expanded;
     }
     return {};
@@ -90,7 +91,8 @@ QVariant FindingRow::data(int role) const {
 
 QHash<int, QByteArray> FindingRow::roleNames() {
     return names<Role>({{Role::severity, "severity"}, {Role::title, "title"}, {Role::detail, "detail"},
-                        {Role::groupKey, "groupKey"}, {Role::groupCount, "groupCount"}, {Role::expanded, "expanded"}});
+                        {Role::groupKey, "groupKey"}, {Role::groupCount, "groupCount"},
+                        {Role::groupCountText, "groupCountText"}, {Role::expanded, "expanded"}});
 }
 
 QVariant IssueRow::data(int role) const {

@@ -69,12 +69,13 @@ struct ChipRow {
 // A finding, or the heading of a group of findings (when there are many): a heading has a count
 // and is expanded or collapsed; the findings of an expanded group follow it with its key.
 struct FindingRow {
-    enum class Role { severity = Qt::UserRole, title, detail, groupKey, groupCount, expanded };
+    enum class Role { severity = Qt::UserRole, title, detail, groupKey, groupCount, groupCountText, expanded };
     QString severity;
     QString title;
     QString detail;
     QString groupKey;    // "" for a finding outside any group
     int groupCount = 0;  // findings of the group, on its heading; 0 on a finding
+    QString groupCountText;  // that count as the interface language writes it
     bool expanded = false;
 
     QString key() const { return {}; }

@@ -46,6 +46,7 @@ Column {
             required property string detail
             required property string groupKey
             required property int groupCount
+            required property string groupCountText
             required property bool expanded
             readonly property bool heading: groupCount > 0
             width: section.width
@@ -59,7 +60,7 @@ Column {
                 implicitHeight: 52
                 focusPolicy: Qt.StrongFocus
                 hoverEnabled: true
-                readonly property string countText: Number(entry.groupCount).toLocaleString(Qt.locale(), "f", 0)
+                readonly property string countText: entry.groupCountText
                 Accessible.role: Accessible.Button
                 Accessible.name: entry.title + ", " + countText
                 // Qt 6.4 has no expanded state: an open group reads as a pressed toggle button.
