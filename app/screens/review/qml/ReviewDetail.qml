@@ -48,14 +48,20 @@ Flickable {
             text: Review.currentStatusText
         }
 
-        Card {
+        Rectangle {
             objectName: "clusterCard"
             visible: Review.clusterText !== ""
             width: parent.width
-            padding: 12
+            height: clusterFlow.height + 24
+            radius: 14
             color: Theme.surfaceContainerLow
+            border.width: 1
+            border.color: Theme.alpha(Theme.outlineVariant, 0.6)
             Flow {
-                width: parent.width
+                id: clusterFlow
+                x: 12
+                y: 12
+                width: parent.width - 24
                 spacing: 8
                 Typo {
                     height: 48
@@ -123,7 +129,7 @@ Flickable {
         Repeater {
             objectName: "detailIssues"
             model: Review.issues
-            delegate: Card {
+            delegate: Rectangle {
                 id: card
                 required property int index
                 required property string kind
@@ -137,12 +143,19 @@ Flickable {
                 required property var related
                 objectName: "issueCard"
                 width: content.width
-                padding: 14
+                height: issueColumn.height + 28
+                radius: 14
+                color: Theme.surface
+                border.width: 1
+                border.color: Theme.alpha(Theme.outlineVariant, 0.6)
                 Accessible.role: Accessible.Grouping
                 Accessible.name: card.text
 
                 Column {
-                    width: parent.width
+                    id: issueColumn
+                    x: 14
+                    y: 14
+                    width: parent.width - 28
                     spacing: 6
                     Flow {
                         width: parent.width

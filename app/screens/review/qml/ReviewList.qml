@@ -16,7 +16,7 @@ Rectangle {
     // Column widths: severity, vendor (the rest), kinds, count, status.
     readonly property real severityWidth: 104
     readonly property real kindsWidth: Math.max(140, width * 0.3)
-    readonly property real countWidth: 72
+    readonly property real countWidth: 88
     readonly property real statusWidth: 128
     readonly property real vendorWidth: Math.max(120, width - severityWidth - kindsWidth - countWidth - statusWidth - 2)
     radius: 10

@@ -93,7 +93,8 @@ Item {
         visible: page.wide || !page.detailShown
         anchors.top: storeMessage.bottom
         anchors.topMargin: 12
-        x: 16
+        anchors.left: parent.left  // the start edge, mirrored in RTL
+        anchors.leftMargin: 16
         width: page.wide ? list.width : parent.width - 32
     }
 
@@ -114,7 +115,7 @@ Item {
     ReviewDetail {
         id: detail
         visible: page.wide || page.detailShown
-        anchors.top: page.wide ? storeMessage.bottom : storeMessage.bottom
+        anchors.top: storeMessage.bottom
         anchors.topMargin: 4
         anchors.bottom: parent.bottom
         anchors.left: page.wide ? list.right : parent.left
