@@ -128,6 +128,25 @@ TEST_F(ReviewTest, KeyboardDecisionsAreStoredCountedAndHiddenOnRequest) {
     EXPECT_EQ(results().rows()->count(), tableRows);
 }
 
+TEST_F(ReviewTest, HidingLeavesOutFindingsOnlyWhenEveryIssueBehindThemIsDismissed) {
+    startAndRun(kMaster);
+    const int findings = results().findings()->count();
+    ASSERT_GT(findings, 0);
+    page().setSearch("Quill");  // V1: its shared tax ID finding also rests on V2's issue
+    page().select(0);
+    ASSERT_TRUE(page().decide("not-an-issue", ""));
+    session().setHideDismissed(true);
+    EXPECT_EQ(results().findings()->count(), findings);
+    page().setSearch("");
+    page().selectAll();
+    ASSERT_TRUE(page().decide("not-an-issue", ""));
+    EXPECT_EQ(results().findings()->count(), 0);
+    EXPECT_EQ(results().rows()->count(), 0);
+    EXPECT_TRUE(shown("reviewCounts"));
+    session().setHideDismissed(false);
+    EXPECT_EQ(results().findings()->count(), findings);
+}
+
 TEST_F(ReviewTest, HeadingsSortAndChipsFilter) {
     startAndRun(kMaster);
     openReview();
