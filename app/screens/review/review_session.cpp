@@ -91,7 +91,9 @@ void ReviewSession::rebuildTable(bool reread) {
             // The decisions read at opening (and taken here since) still apply.
         }
     }
-    table_ = result ? review::ReviewTable(result, store_ ? &index_ : nullptr) : review::ReviewTable();
+    // The old table (and the result it keeps) goes before the new one is built: peaks stay at one table.
+    table_ = review::ReviewTable();
+    if (result) table_ = review::ReviewTable(result, store_ ? &index_ : nullptr);
     emit tableChanged();
     emit decisionsChanged();
 }
