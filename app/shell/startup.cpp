@@ -1,5 +1,7 @@
 #include "startup.hpp"
 
+#include "screens/review/review_model.hpp"
+#include "screens/review/review_session.hpp"
 #include "screens/screen_models.hpp"
 #include "shell_model.hpp"
 #include "theme.hpp"
@@ -37,7 +39,7 @@ public:
         if (type != QmlFile || url.scheme() != QLatin1String("qrc") || !url.path().startsWith(QLatin1String("/Corvanel/")))
             return url;
         const QString name = url.fileName();
-        for (const char* dir : {"app/shell/qml/", "app/shell/qml/controls/", "app/screens/qml/"}) {
+        for (const char* dir : {"app/shell/qml/", "app/shell/qml/controls/", "app/screens/qml/", "app/screens/review/qml/"}) {
             const QString path = root_ + QLatin1Char('/') + QLatin1String(dir) + name;
             if (QFileInfo::exists(path)) return QUrl::fromLocalFile(path);
         }
@@ -86,6 +88,8 @@ AppContext::AppContext(AppServices services, QObject* parent) : QObject(parent),
 
 AppContext::~AppContext() {
     // The screens' models observe the workspace: they go first.
+    delete reviewPage_;
+    delete reviews_;
     delete screens_;
     screens_ = nullptr;
     workspace_.reset();
@@ -124,6 +128,30 @@ void AppContext::createWorkspace() {
     workspace_ = std::make_unique<AuditWorkspace>(toolDescriptor(), std::move(runner));
     screens_ = new screens::ScreenModels(*workspace_, services_.dialogs, this);
     connect(l10n_, &Localization::catalogChanged, screens_, &screens::ScreenModels::refresh);
+
+    const QString reviewFile = services_.reviewFile;
+    reviews_ = new screens::ReviewSession(
+        *workspace_, reviewFile.isEmpty() ? screens::ReviewSession::defaultStorePath() : reviewFile.toStdString(), this);
+    reviewPage_ = new screens::ReviewModel(*reviews_, this);
+    connect(l10n_, &Localization::catalogChanged, reviews_, &screens::ReviewSession::refresh);
+    connect(l10n_, &Localization::catalogChanged, reviewPage_, &screens::ReviewModel::refresh);
+    // The results view leaves out what was reviewed as not an issue while the analyst hides it.
+    auto hide = [this] {
+        screens::ResultsModel::Hidden hidden;
+        if (reviews_->hideDismissed()) {
+            // The results view may rebuild for a new result before the review table has followed it.
+            const screens::ReviewSession* session = reviews_;
+            const AuditWorkspace* workspace = workspace_.get();
+            auto current = [session, workspace] { return session->table().result() == workspace->result(); };
+            hidden.row = [session, current](size_t r) { return current() && session->table().dismissed(r); };
+            hidden.finding = [session, current](size_t f) { return current() && session->table().findingDismissed(f); };
+        }
+        screens_->results()->setHidden(std::move(hidden));
+    };
+    connect(reviews_, &screens::ReviewSession::hideDismissedChanged, this, hide);
+    connect(reviews_, &screens::ReviewSession::decisionsChanged, this, [this, hide] {
+        if (reviews_->hideDismissed()) hide();
+    });
 }
 
 AppContext* startApp(QQuickWindow* window, QQmlEngine* engine, AppServices services) {
@@ -139,6 +167,8 @@ AppContext* startApp(QQuickWindow* window, QQmlEngine* engine, AppServices servi
     context->screenModels()->setGarbageCollector([engine = QPointer<QQmlEngine>(engine)] {
         if (engine) engine->collectGarbage();
     });
+    screens::ReviewSession::setInstance(context->reviews());
+    screens::ReviewModel::setInstance(context->reviewPage());
     engine->addImportPath(QStringLiteral("qrc:/"));
     if (const QString tree = qEnvironmentVariable("CORVANEL_QML_DIR"); !tree.isEmpty()) {
         static SourceTreeInterceptor interceptor(tree);

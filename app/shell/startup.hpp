@@ -21,7 +21,9 @@ namespace corvanel {
 class AuditWorkspace;
 namespace screens {
 class ScreenModels;
-}
+class ReviewSession;
+class ReviewModel;
+} // namespace screens
 } // namespace corvanel
 
 namespace corvanel::shell {
@@ -38,6 +40,7 @@ struct AppServices {
     UpdateChecker* updateChecker = nullptr;  // null: no update button
     Launcher* launcher = nullptr;
     std::shared_ptr<JobRunner> runner;  // null: one thread per job, answers via the event loop
+    QString reviewFile;  // the review decisions' file; "": reviews.sqlite in the application-data folder
 };
 
 // Everything start-up creates; lives until the window closes.
@@ -52,6 +55,8 @@ public:
     ShellModel* shellModel() const { return shell_; }
     AuditWorkspace& workspace() const { return *workspace_; }
     screens::ScreenModels* screenModels() const { return screens_; }
+    screens::ReviewSession* reviews() const { return reviews_; }
+    screens::ReviewModel* reviewPage() const { return reviewPage_; }
     const AppServices& services() const { return services_; }
 
     // Language start-up (awaited): stored choice, else the system language.
@@ -66,6 +71,8 @@ private:
     ShellModel* shell_ = nullptr;
     std::unique_ptr<AuditWorkspace> workspace_;
     screens::ScreenModels* screens_ = nullptr;
+    screens::ReviewSession* reviews_ = nullptr;
+    screens::ReviewModel* reviewPage_ = nullptr;
 };
 
 // Registers the bundled fonts and the style; once per process.

@@ -29,6 +29,9 @@ void DeskTest::start(int width, int height, QStringList locales) {
     services.dialogs = dialogs;
     services.store = store;
     services.locales = std::move(locales);
+    // Never the user's own review file.
+    if (reviewFile.isEmpty()) reviewFile = dir.filePath(QStringLiteral("reviews.sqlite"));
+    services.reviewFile = reviewFile;
     if (!threadedJobs) services.runner = runner;
     context = shell::startApp(view.get(), view->engine(), std::move(services));
     ASSERT_NE(context, nullptr);

@@ -316,7 +316,8 @@ TEST_F(HomeTest, TabFollowsTheReadingOrderInBothDirections) {
     const QStringList expected = {"languageButton", "action-sample", "action-startOver", "chooseButton",
                                   "chooseButton", "dropDown-name", "dropDown-id", "dropDown-tax",
                                   "dropDown-bank", "dropDown-address", "dropDown-phone", "dropDown-email",
-                                  "runButton", "reportButton", "csvButton", "chip-high", "chip-medium",
+                                  "runButton", "reviewAllButton", "hideDismissedSwitch", "reportButton",
+                                  "csvButton", "chip-high", "chip-medium",
                                   "searchBox", "languageButton"};
     for (const char* language : {"en-US", "ar-EG"}) {
         SCOPED_TRACE(language);

@@ -15,3 +15,6 @@ trap 'rm -rf "$data"' EXIT
 /usr/bin/python3 bench/gen_vendors.py vendors --rows 200000 --out "$data/vendors-200k.csv"
 xvfb-run -a -s "-screen 0 1280x1600x24" \
   dbus-run-session -- /usr/bin/python3 tests/e2e/desktop_e2e.py "$program" "$out" "$data/vendors-200k.csv"
+# The Review page on the same master: keyboard decisions, a restart and a re-run on an updated master.
+xvfb-run -a -s "-screen 0 1280x800x24" \
+  dbus-run-session -- /usr/bin/python3 tests/e2e/review_e2e.py "$program" "$out" "$data/vendors-200k.csv"

@@ -59,6 +59,11 @@ Item {
                 width: parent.width
             }
 
+            ReviewLine {
+                width: parent.width
+                onOpenReview: Reviews.openPage()
+            }
+
             Typo {
                 objectName: "summary"
                 width: parent.width

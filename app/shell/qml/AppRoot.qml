@@ -34,6 +34,14 @@ Rectangle {
         }
     }
 
+    Component {
+        id: reviewPage
+        ReviewPage {
+            wide: root.wide
+            onBack: stack.pop()
+        }
+    }
+
     SnackBar {
         id: snack
         anchors.horizontalCenter: parent.horizontalCenter
@@ -48,6 +56,11 @@ Rectangle {
         function onOpenResultsPage() {
             if (stack.depth === 1) stack.push(resultsPage)
         }
+    }
+    Connections {
+        target: Reviews
+        function onNotice(message) { snack.show(message) }
+        function onPageRequested() { stack.push(reviewPage) }
     }
     Connections {
         target: SaveFlow

@@ -1,0 +1,128 @@
+import QtQuick
+import QtQuick.Controls
+import Corvanel
+import Corvanel.Screens
+
+// The Review page: filters over every flagged vendor, the list and the current vendor's detail
+// side by side on wide windows; on narrow ones the detail is a page of its own (Return opens it,
+// Back or Escape returns to the list).
+Item {
+    id: page
+    objectName: "reviewPage"
+    property bool wide: true
+    property bool detailShown: false  // narrow windows: the detail in place of the list
+    signal back()
+
+    function decide(status) {
+        Review.decide(status, detail.note)
+    }
+    function goBack() {
+        if (!page.wide && page.detailShown) {
+            page.detailShown = false
+            list.view.forceActiveFocus()
+        } else {
+            page.back()
+        }
+    }
+    Component.onCompleted: if (Review.currentIndex < 0) Review.move(0)
+    // The list takes the keyboard once the page is in place.
+    StackView.onActivated: list.view.forceActiveFocus()
+
+    Rectangle {
+        id: bar
+        width: parent.width
+        height: 64
+        color: Theme.background
+        IconButton {
+            id: backButton
+            objectName: "reviewBackButton"
+            anchors.left: parent.left
+            anchors.leftMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            iconName: "arrow_back"
+            tip: qsTr("Back")
+            onClicked: page.goBack()
+            mirrorIcon: page.LayoutMirroring.enabled
+        }
+        Text {
+            id: title
+            anchors.left: backButton.right
+            anchors.leftMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            text: qsTr("Review")
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
+            font.family: Theme.fontFamily
+            font.pixelSize: 22
+            color: Theme.onSurface
+        }
+        Typo {
+            objectName: "reviewShown"
+            anchors.left: title.right
+            anchors.leftMargin: 16
+            anchors.right: parent.right
+            anchors.rightMargin: 16
+            anchors.verticalCenter: parent.verticalCenter
+            wrapMode: Text.NoWrap
+            elide: Text.ElideRight
+            color: Theme.onSurfaceVariant
+            text: Review.shownText + (Reviews.countsLine !== "" ? " \u00B7 " + Reviews.countsLine : "")
+        }
+        Rectangle {
+            anchors.bottom: parent.bottom
+            width: parent.width
+            height: 1
+            color: Theme.alpha(Theme.outlineVariant, 0.6)
+        }
+    }
+
+    ErrorBanner {
+        id: storeMessage
+        objectName: "reviewPageStoreMessage"
+        visible: Reviews.storeMessage !== ""
+        anchors.top: bar.bottom
+        anchors.topMargin: visible ? 12 : 0
+        x: 16
+        width: parent.width - 32
+        height: visible ? implicitHeight : 0
+        text: Reviews.storeMessage
+    }
+
+    ReviewFilters {
+        id: filters
+        visible: page.wide || !page.detailShown
+        anchors.top: storeMessage.bottom
+        anchors.topMargin: 12
+        anchors.left: parent.left  // the start edge, mirrored in RTL
+        anchors.leftMargin: 16
+        width: page.wide ? list.width : parent.width - 32
+    }
+
+    ReviewList {
+        id: list
+        visible: page.wide || !page.detailShown
+        anchors.top: filters.bottom
+        anchors.topMargin: 12
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 16
+        anchors.left: parent.left
+        anchors.leftMargin: 16
+        width: page.wide ? Math.max(560, (parent.width - 48) * 0.6) : parent.width - 32
+        onDecide: function(status) { page.decide(status) }
+        onActivated: if (!page.wide && Review.hasCurrent) page.detailShown = true
+    }
+
+    ReviewDetail {
+        id: detail
+        visible: page.wide || page.detailShown
+        anchors.top: storeMessage.bottom
+        anchors.topMargin: 4
+        anchors.bottom: parent.bottom
+        anchors.left: page.wide ? list.right : parent.left
+        anchors.leftMargin: page.wide ? 8 : 0
+        anchors.right: parent.right
+        onDecide: function(status) { page.decide(status) }
+    }
+
+    Keys.onEscapePressed: page.goBack()
+}

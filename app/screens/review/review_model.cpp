@@ -1,0 +1,412 @@
+#include "review_model.hpp"
+
+#include "review_words.hpp"
+#include "screens/display_text.hpp"
+
+#include <QJSEngine>
+#include <QLocale>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace corvanel::screens {
+namespace {
+
+using review::ReviewTable;
+constexpr uint32_t kNone = ReviewTable::kNoRow;
+
+QPointer<ReviewModel> g_instance;
+
+QString severityKey(Severity s) { return qstr(severityName(s)); }
+
+constexpr std::pair<const char*, review::ReviewSort> kSorts[] = {
+    {"severity", review::ReviewSort::severity}, {"vendor", review::ReviewSort::vendor},
+    {"kinds", review::ReviewSort::kinds},       {"count", review::ReviewSort::count},
+    {"status", review::ReviewSort::status},
+};
+
+constexpr review::RowStatus kStatuses[] = {review::RowStatus::open, review::RowStatus::mixed,
+                                           review::RowStatus::confirmed, review::RowStatus::notAnIssue};
+
+std::optional<review::Status> statusFromKey(const QString& key) {
+    for (auto s : {review::Status::open, review::Status::confirmed, review::Status::notAnIssue})
+        if (review_words::statusKey(s) == key) return s;
+    return std::nullopt;
+}
+
+// A filter set with one member turned round; an empty set means "all" (no chip selected).
+template <class Set>
+Set toggled(Set set, Set all, Set bit) {
+    if (set == all) return bit;
+    set ^= bit;
+    return set == 0 ? all : set;
+}
+
+} // namespace
+
+// ---- rows
+
+ReviewRowsModel::ReviewRowsModel(ReviewModel& page) : ListModelBase(&page), page_(page) {}
+
+int ReviewRowsModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(page_.view().size());
+}
+
+QVariant ReviewRowsModel::data(const QModelIndex& index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
+    const uint32_t r = page_.view()[static_cast<size_t>(index.row())];
+    const auto& row = page_.table().row(r);
+    switch (role) {
+    case tableRow: return r;
+    case severity: return severityKey(row.severity);
+    case severityText: return review_words::severityLabel(row.severity);
+    case vendor: return qstr(page_.table().label(r));
+    case kinds: return review_words::kindLabels(row.kinds);
+    case issueCount: return row.issueCount;
+    case status: return review_words::rowStatusKey(row.status);
+    case statusText: return review_words::rowStatusLabel(row.status);
+    case changed: return row.changed;
+    case selected: return page_.isSelected(r);
+    case current: return page_.current() == r;
+    case cluster: return row.cluster != review::kNoCluster;
+    }
+    return {};
+}
+
+QHash<int, QByteArray> ReviewRowsModel::roleNames() const {
+    return {{tableRow, "tableRow"},   {severity, "severity"}, {severityText, "severityText"},
+            {vendor, "vendor"},       {kinds, "kinds"},       {issueCount, "issueCount"},
+            {status, "status"},       {statusText, "statusText"}, {changed, "changed"},
+            {selected, "selected"},   {current, "current"},   {cluster, "cluster"}};
+}
+
+void ReviewRowsModel::reset() {
+    beginResetModel();
+    endResetModel();
+    emit countChanged();
+}
+
+void ReviewRowsModel::refreshAll() {
+    if (rowCount() > 0) emit dataChanged(index(0), index(rowCount() - 1));
+}
+
+// ---- page
+
+ReviewModel::ReviewModel(ReviewSession& session, QObject* parent)
+    : QObject(parent),
+      session_(session),
+      rows_(new ReviewRowsModel(*this)),
+      issues_(new ListModel<ReviewIssueRow>(this)),
+      severityChips_(new ListModel<ReviewChipRow>(this)),
+      kindChips_(new ListModel<ReviewChipRow>(this)),
+      statusChips_(new ListModel<ReviewChipRow>(this)) {
+    connect(&session_, &ReviewSession::tableChanged, this, [this] {
+        selected_.assign(table().size(), 0);
+        selectedCount_ = 0;
+        current_ = anchor_ = kNone;
+        rebuildView();
+        emit selectionChanged();
+    });
+    connect(&session_, &ReviewSession::decisionsChanged, this, [this] {
+        rows_->refreshAll();
+        rebuildDetail();
+        emit currentChanged();
+    });
+    connect(&session_, &ReviewSession::hideDismissedChanged, this, [this] {
+        filter_.hideDismissed = session_.hideDismissed();
+        rebuildView();
+    });
+    selected_.assign(table().size(), 0);
+    filter_.hideDismissed = session_.hideDismissed();
+    rebuildView();
+}
+
+void ReviewModel::setInstance(ReviewModel* model) { g_instance = model; }
+
+ReviewModel* ReviewModel::create(QQmlEngine*, QJSEngine*) {
+    QJSEngine::setObjectOwnership(g_instance, QJSEngine::CppOwnership);
+    return g_instance;
+}
+
+void ReviewModel::refresh() {
+    rebuildChips();
+    rows_->refreshAll();
+    rebuildDetail();
+    emit viewChanged();
+    emit currentChanged();
+    emit selectionChanged();
+}
+
+void ReviewModel::rebuildView() {
+    view_ = table().view(filter_, sort_, descending_, search_);
+    placeOf_.assign(table().size(), kNone);
+    for (size_t i = 0; i < view_.size(); ++i) placeOf_[view_[i]] = static_cast<uint32_t>(i);
+    rows_->reset();
+    rebuildChips();
+    if (current_ != kNone && placeOf_[current_] == kNone) current_ = kNone;
+    rebuildDetail();
+    emit viewChanged();
+    emit currentChanged();
+}
+
+void ReviewModel::rebuildChips() {
+    std::vector<ReviewChipRow> severities, kinds, statuses;
+    review::SeveritySet presentSeverities = 0;
+    review::KindMask presentKinds = 0;
+    for (const auto& row : table().rows()) {
+        presentSeverities |= review::severityBit(row.severity);
+        presentKinds |= row.kinds;
+    }
+    for (Severity s : kSeverities)
+        if (presentSeverities & review::severityBit(s))
+            severities.push_back({severityKey(s), review_words::severityLabel(s),
+                                  filter_.severities != review::kAllSeverities &&
+                                      (filter_.severities & review::severityBit(s))});
+    for (const auto& chip : review_words::kindChips())
+        if (presentKinds & chip.mask)
+            kinds.push_back({QString::fromLatin1(chip.key), review_words::kindLabel(chip.kind),
+                             filter_.kinds != review::kAllKinds && (filter_.kinds & chip.mask)});
+    for (auto s : kStatuses)
+        statuses.push_back({review_words::rowStatusKey(s), review_words::rowStatusLabel(s),
+                            filter_.statuses != review::kAllStatuses && (filter_.statuses & review::statusBit(s))});
+    severityChips_->update(std::move(severities));
+    kindChips_->update(std::move(kinds));
+    statusChips_->update(std::move(statuses));
+}
+
+void ReviewModel::rebuildDetail() {
+    std::vector<ReviewIssueRow> out;
+    if (current_ != kNone) {
+        const audit::TextStyle style = review_words::currentStyle();
+        const review::VendorDetail detail = table().detail(current_, style);
+        for (const auto& issue : detail.issues) {
+            ReviewIssueRow row;
+            row.kind = review_words::kindLabel(issue.kind);
+            row.text = qstr(issue.text);
+            row.status = review_words::statusKey(issue.status);
+            row.statusText = review_words::statusLabel(issue.status);
+            row.changed = issue.changed;
+            QStringList why;
+            for (const auto& line : review::whyLines(issue, style)) why << qstr(line);
+            row.why = why.join(QLatin1Char('\n'));
+            row.decided = qstr(review::decidedLine(issue, style));
+            row.note = qstr(issue.note);
+            for (uint32_t other : issue.why.otherRows)
+                row.related.append(QVariantMap{{QStringLiteral("row"), other},
+                                               {QStringLiteral("label"), qstr(table().label(other))}});
+            out.push_back(std::move(row));
+        }
+    }
+    issues_->update(std::move(out));
+}
+
+QString ReviewModel::sortKey() const {
+    for (const auto& [key, sort] : kSorts)
+        if (sort == sort_) return QString::fromLatin1(key);
+    return {};
+}
+
+QString ReviewModel::shownText() const {
+    const QLocale locale;
+    return translated("{shown} of {total} vendors")
+        .replace(QStringLiteral("{shown}"), locale.toString(static_cast<qulonglong>(view_.size())))
+        .replace(QStringLiteral("{total}"), locale.toString(static_cast<qulonglong>(table().size())));
+}
+
+int ReviewModel::currentIndex() const {
+    return current_ == kNone || placeOf_[current_] == kNone ? -1 : static_cast<int>(placeOf_[current_]);
+}
+
+QString ReviewModel::currentVendor() const { return hasCurrent() ? qstr(table().label(current_)) : QString(); }
+
+QString ReviewModel::currentSeverity() const {
+    return hasCurrent() ? severityKey(table().row(current_).severity) : QString();
+}
+
+QString ReviewModel::currentStatusText() const {
+    return hasCurrent() ? review_words::rowStatusLabel(table().row(current_).status) : QString();
+}
+
+QString ReviewModel::clusterText() const {
+    if (!hasCurrent() || table().row(current_).cluster == review::kNoCluster) return {};
+    const auto rows = table().clusterRows(table().row(current_).cluster);
+    return qstr(review::clusterTitle(rows.size(), review_words::currentStyle()));
+}
+
+QString ReviewModel::selectionText() const {
+    if (selectedCount_ == 0) return {};
+    return translated("{n} selected").replace(QStringLiteral("{n}"), QLocale().toString(selectedCount_));
+}
+
+QString ReviewModel::currentNote() const {
+    if (!hasCurrent()) return {};
+    // The note of the vendor's most recent decision, so that it can be read and edited.
+    const review::Decision* latest = nullptr;
+    const review::VendorDetail detail = table().detail(current_);
+    for (const auto& issue : detail.issues)
+        if (const review::Decision* d = table().issueDecision(issue.issue); d && (!latest || d->timeMs > latest->timeMs))
+            latest = d;
+    return latest ? qstr(latest->note) : QString();
+}
+
+void ReviewModel::sortBy(const QString& key) {
+    for (const auto& [name, sort] : kSorts) {
+        if (key != QLatin1String(name)) continue;
+        descending_ = sort == sort_ ? !descending_ : false;
+        sort_ = sort;
+        rebuildView();
+        return;
+    }
+}
+
+void ReviewModel::toggleSeverity(const QString& key) {
+    for (Severity s : kSeverities)
+        if (key == severityKey(s))
+            filter_.severities = toggled<review::SeveritySet>(filter_.severities, review::kAllSeverities,
+                                                              review::severityBit(s));
+    rebuildView();
+}
+
+void ReviewModel::toggleKind(const QString& key) {
+    for (const auto& chip : review_words::kindChips())
+        if (key == QLatin1String(chip.key))
+            filter_.kinds = toggled<review::KindMask>(filter_.kinds, review::kAllKinds, chip.mask);
+    rebuildView();
+}
+
+void ReviewModel::toggleStatus(const QString& key) {
+    for (auto s : kStatuses)
+        if (key == review_words::rowStatusKey(s))
+            filter_.statuses = toggled<review::StatusSet>(filter_.statuses, review::kAllStatuses, review::statusBit(s));
+    rebuildView();
+}
+
+void ReviewModel::setSearch(const QString& text) {
+    const std::string s = text.toStdString();
+    if (s == search_) return;
+    search_ = s;
+    rebuildView();
+}
+
+void ReviewModel::setCurrent(uint32_t row) {
+    if (row == current_) return;
+    const uint32_t before = current_;
+    current_ = row;
+    for (uint32_t r : {before, row})
+        if (r != kNone && placeOf_[r] != kNone) {
+            const QModelIndex at = rows_->index(static_cast<int>(placeOf_[r]));
+            emit rows_->dataChanged(at, at, {ReviewRowsModel::current});
+        }
+    rebuildDetail();
+    emit currentChanged();
+}
+
+void ReviewModel::clearSelection() {
+    for (size_t r = 0; r < selected_.size(); ++r) {
+        if (!selected_[r]) continue;
+        selected_[r] = 0;
+        if (placeOf_[r] != kNone) {
+            const QModelIndex at = rows_->index(static_cast<int>(placeOf_[r]));
+            emit rows_->dataChanged(at, at, {ReviewRowsModel::selected});
+        }
+    }
+    selectedCount_ = 0;
+}
+
+void ReviewModel::select(int index) {
+    if (index < 0 || index >= static_cast<int>(view_.size())) return;
+    clearSelection();
+    const uint32_t r = view_[static_cast<size_t>(index)];
+    selected_[r] = 1;
+    selectedCount_ = 1;
+    anchor_ = r;
+    emit rows_->dataChanged(rows_->index(index), rows_->index(index), {ReviewRowsModel::selected});
+    setCurrent(r);
+    emit selectionChanged();
+}
+
+void ReviewModel::toggle(int index) {
+    if (index < 0 || index >= static_cast<int>(view_.size())) return;
+    const uint32_t r = view_[static_cast<size_t>(index)];
+    selected_[r] = !selected_[r];
+    selectedCount_ += selected_[r] ? 1 : -1;
+    anchor_ = r;
+    emit rows_->dataChanged(rows_->index(index), rows_->index(index), {ReviewRowsModel::selected});
+    setCurrent(r);
+    emit selectionChanged();
+}
+
+void ReviewModel::extend(int index) {
+    if (index < 0 || index >= static_cast<int>(view_.size())) return;
+    if (anchor_ == kNone || placeOf_[anchor_] == kNone) return select(index);
+    const int from = static_cast<int>(placeOf_[anchor_]);
+    clearSelection();
+    for (int i = std::min(from, index); i <= std::max(from, index); ++i) selected_[view_[static_cast<size_t>(i)]] = 1;
+    selectedCount_ = std::abs(index - from) + 1;
+    rows_->refreshAll();
+    setCurrent(view_[static_cast<size_t>(index)]);
+    emit selectionChanged();
+}
+
+void ReviewModel::selectAll() {
+    for (uint32_t r : view_) selected_[r] = 1;
+    selectedCount_ = static_cast<int>(std::count(selected_.begin(), selected_.end(), 1));
+    rows_->refreshAll();
+    emit selectionChanged();
+}
+
+void ReviewModel::move(int delta, bool extendSelection) {
+    if (view_.empty()) return;
+    const int from = currentIndex();
+    const int to = from < 0 ? 0 : std::clamp(from + delta, 0, static_cast<int>(view_.size()) - 1);
+    if (extendSelection) {
+        if (anchor_ == kNone && from >= 0) anchor_ = view_[static_cast<size_t>(from)];
+        extend(to);
+    } else {
+        select(to);
+    }
+}
+
+void ReviewModel::openRow(int tableRow) {
+    if (tableRow < 0 || static_cast<size_t>(tableRow) >= table().size()) return;
+    const auto r = static_cast<uint32_t>(tableRow);
+    if (placeOf_[r] == kNone) {
+        filter_ = review::ReviewFilter{};
+        filter_.hideDismissed = false;
+        search_.clear();
+        rebuildView();
+    }
+    select(static_cast<int>(placeOf_[r]));
+}
+
+void ReviewModel::selectCluster() {
+    if (!hasCurrent() || table().row(current_).cluster == review::kNoCluster) return;
+    clearSelection();
+    for (uint32_t r : table().clusterRows(table().row(current_).cluster)) {
+        selected_[r] = 1;
+        ++selectedCount_;
+    }
+    rows_->refreshAll();
+    emit selectionChanged();
+}
+
+bool ReviewModel::decide(const QString& status, const QString& note) {
+    const auto s = statusFromKey(status);
+    if (!s) return false;
+    std::vector<uint32_t> chosen;
+    for (uint32_t r = 0; r < selected_.size(); ++r)
+        if (selected_[r]) chosen.push_back(r);
+    if (chosen.empty() && hasCurrent()) chosen.push_back(current_);
+    return session_.decide(chosen, {}, *s, note.toStdString());
+}
+
+bool ReviewModel::decideIssue(int issue, const QString& status, const QString& note) {
+    const auto s = statusFromKey(status);
+    if (!s || !hasCurrent() || issue < 0) return false;
+    const uint32_t row[] = {current_};
+    review::IssueSelector which;
+    which.issue = static_cast<uint32_t>(issue);
+    return session_.decide(row, which, *s, note.toStdString());
+}
+
+} // namespace corvanel::screens

@@ -1,0 +1,114 @@
+// The review decisions of this desktop session: the SQLite store in the application-data folder,
+// opened in the background at start-up, and the review table of the current result with those
+// decisions applied. Feeds the results view its "N reviewed" line and the "hide Not an issue"
+// switch, and the Review page its rows; every decision taken goes to the store first.
+//
+// A store that cannot be used (damaged, from a newer version, unreadable) is never written: reviews
+// are off for the session, with a message saying so, and the rest of the program works as before.
+#pragma once
+#include "review/decision_index.hpp"
+#include "review/decision_store.hpp"
+#include "review/review_table.hpp"
+#include "workspace/workspace.hpp"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+#include <thread>
+
+class QJSEngine;
+class QQmlEngine;
+
+namespace corvanel::screens {
+
+class ReviewSession : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(Reviews)
+    QML_SINGLETON
+    QML_UNCREATABLE("provided by the application")
+
+    // Decisions can be taken and kept (the store is open and usable).
+    Q_PROPERTY(bool available READ available NOTIFY storeChanged)
+    // The store is still being opened.
+    Q_PROPERTY(bool opening READ opening NOTIFY storeChanged)
+    // Why reviews are off ("" while they are available or opening), and the store's own words.
+    Q_PROPERTY(QString storeMessage READ storeMessage NOTIFY storeChanged)
+    Q_PROPERTY(QString storeDetail READ storeDetail NOTIFY storeChanged)
+    // "1,203 reviewed: 1,150 not an issue, 53 confirmed" for the current result.
+    Q_PROPERTY(QString countsLine READ countsLine NOTIFY decisionsChanged)
+    Q_PROPERTY(bool hideDismissed READ hideDismissed WRITE setHideDismissed NOTIFY hideDismissedChanged)
+    // "Review all 54,544 vendors" ("" without flagged vendors).
+    Q_PROPERTY(QString reviewAllText READ reviewAllText NOTIFY tableChanged)
+
+public:
+    // `storePath` is the review file (its folder is created when missing). The store is opened on a
+    // thread of its own; `storeChanged` tells when it is ready or refused.
+    ReviewSession(AuditWorkspace& workspace, std::string storePath, QObject* parent = nullptr);
+    ~ReviewSession() override;
+
+    // The default review file: reviews.sqlite in the platform's application-data folder.
+    static std::string defaultStorePath();
+
+    static void setInstance(ReviewSession* session);
+    static ReviewSession* create(QQmlEngine*, QJSEngine*);
+
+    bool available() const { return store_ != nullptr; }
+    bool opening() const { return opening_; }
+    QString storeMessage() const;
+    QString storeDetail() const { return storeError_; }
+    QString countsLine() const;
+    bool hideDismissed() const { return hideDismissed_; }
+    void setHideDismissed(bool hide);
+    QString reviewAllText() const;
+
+    // The current result's rows with their statuses (empty without a result).
+    const review::ReviewTable& table() const { return table_; }
+
+    // Sets the chosen issues of `rows` to `status` with `note`, stores the records (all or none) and
+    // applies them. False, with nothing changed, when reviews are off or the store refused them.
+    bool decide(std::span<const uint32_t> rows, review::IssueSelector which, review::Status status,
+                const std::string& note);
+
+    // Asks the application root to show the Review page.
+    Q_INVOKABLE void openPage() { emit pageRequested(); }
+
+    // Waits until the store is open or refused (tests; the program never waits).
+    void waitUntilOpen();
+
+public slots:
+    // Rebuilds every display text (after a language change).
+    void refresh();
+
+signals:
+    void storeChanged();
+    // Statuses changed (a decision, or a new result with its statuses).
+    void decisionsChanged();
+    // A new review table (a new result, or the store's decisions arrived).
+    void tableChanged();
+    void hideDismissedChanged();
+    void pageRequested();
+    // A decision could not be stored: the sentence the user reads.
+    void notice(const QString& message);
+
+private:
+    struct Opened;
+    void finishOpening(std::shared_ptr<Opened> opened);
+    void rebuildTable(bool reread);
+
+    AuditWorkspace& workspace_;
+    int subscription_ = 0;
+    std::string storePath_;
+    std::thread opener_;
+    bool opening_ = true;
+    std::unique_ptr<review::DecisionStore> store_;
+    QString storeError_;
+    review::DecisionIndex index_;  // every stored decision, matched against a new result
+    review::ReviewTable table_;
+    bool hideDismissed_ = false;
+    std::string user_;
+};
+
+} // namespace corvanel::screens

@@ -1,0 +1,311 @@
+// The Review page and the review decisions: the store in its file, the results line and the hide
+// switch, the list with keyboard, sorting, filters, multi-selection, the detail with links and
+// look-alike groups, a refused store, and decisions carried to a later run.
+#include "desk_fixture.hpp"
+#include "review/decision_store.hpp"
+#include "screens/review/review_model.hpp"
+#include "screens/review/review_session.hpp"
+
+#include <QAbstractItemModelTester>
+#include <QAccessible>
+#include <QFile>
+
+namespace corvanel::desk_test {
+namespace {
+
+// Six vendors: V1 and V2 share a tax ID, V3, V4 and V5 have look-alike names, V6 has no bank account.
+const QByteArray kMaster =
+    "id,name,tax_id,bank\n"
+    "V1,Quill Stationers,GB100,B1\n"
+    "V2,Harbour Freight,GB100,B2\n"
+    "V3,Northwind Trading Ltd,GB300,B3\n"
+    "V4,Northwind Tradng Ltd,GB400,B4\n"
+    "V5,Northwind Tradin Ltd,GB500,B5\n"
+    "V6,Zephyr Cleaning,GB600,\n";
+
+class ReviewTest : public DeskTest {
+protected:
+    screens::ReviewSession& session() const { return *context->reviews(); }
+    screens::ReviewModel& page() const { return *context->reviewPage(); }
+
+    void startAndRun(const QByteArray& csv, int width = 1280, QStringList locales = {QStringLiteral("en-US")}) {
+        start(width, 800, locales);
+        session().waitUntilOpen();
+        run(csv);
+    }
+    void run(const QByteArray& csv) {
+        dialogs->openAnswers.push_back(writeFile("master.csv", csv));
+        click(item("inputCard-vendors")->findChild<QQuickItem*>("chooseButton"));
+        click("runButton");
+        ASSERT_TRUE(results().hasResult());
+    }
+    void openReview() {
+        ASSERT_TRUE(shown("reviewAllButton"));
+        click("reviewAllButton");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown("reviewPage"); }));
+        settle();
+    }
+    // Waits for the page transition to end, so that clicks land where the items will stay.
+    void settle() {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !item("pages")->property("busy").toBool(); }));
+        QCoreApplication::processEvents();
+    }
+    void key(int k, Qt::KeyboardModifiers mods = {}) { QTest::keyClick(view.get(), Qt::Key(k), mods); }
+    // The vendors of the list, as it shows them.
+    QStringList vendors() const { return column("vendor"); }
+    QStringList statuses() const { return column("status"); }
+    QStringList column(const char* role) const {
+        const auto* m = page().rows();
+        const int id = m->roleNames().key(role, -1);
+        QStringList out;
+        for (int i = 0; i < m->rowCount(); ++i) out << m->data(m->index(i, 0), id).toString();
+        return out;
+    }
+    QStringList issueTexts() const {
+        QStringList out;
+        for (const auto& row : page().issues()->rows()) out << row.text;
+        return out;
+    }
+    std::vector<review::Decision> stored() const { return review::DecisionStore(reviewFile.toStdString()).decisions(); }
+};
+
+TEST_F(ReviewTest, ModelsPassTheItemModelTester) {
+    startAndRun(kMaster);
+    std::vector<std::unique_ptr<QAbstractItemModelTester>> testers;
+    for (QAbstractItemModel* m : std::initializer_list<QAbstractItemModel*>{
+             page().rows(), page().issues(), page().severityChips(), page().kindChips(), page().statusChips()})
+        testers.push_back(std::make_unique<QAbstractItemModelTester>(m, QAbstractItemModelTester::FailureReportingMode::Fatal));
+    page().select(0);
+    page().sortBy("vendor");
+    page().toggleKind("lookalike");
+    page().setSearch("north");
+    page().select(1);
+    page().extend(2);
+    ASSERT_TRUE(page().decide("confirmed", "checked"));
+    page().toggleKind("lookalike");
+    page().setSearch("");
+    page().openRow(0);
+    run(kMaster);
+    workspace().startOver();
+}
+
+TEST_F(ReviewTest, KeyboardDecisionsAreStoredCountedAndHiddenOnRequest) {
+    startAndRun(kMaster);
+    ASSERT_TRUE(session().available());
+    EXPECT_EQ(textOf(item("reviewAllButton")), "Review all 6 vendors");
+    EXPECT_EQ(textOf(item("reviewCounts")), "0 reviewed: 0 not an issue, 0 confirmed");
+    const int tableRows = results().rows()->count();
+    openReview();
+    EXPECT_EQ(page().rows()->count(), 6);
+    ASSERT_EQ(page().currentIndex(), 0);  // the first vendor is current as the page opens
+    ASSERT_TRUE(item("reviewRows")->hasActiveFocus());
+    const QString first = vendors().value(0);
+
+    key(Qt::Key_N);  // Not an issue
+    key(Qt::Key_Down);
+    key(Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(page().selectedCount(), 2);
+    key(Qt::Key_C);  // Confirmed, both
+    EXPECT_EQ(statuses().mid(0, 3), QStringList({"not-an-issue", "confirmed", "confirmed"}));
+
+    const auto decisions = stored();
+    EXPECT_GE(decisions.size(), 3u);
+    for (const auto& d : decisions) EXPECT_FALSE(d.user.empty());
+    EXPECT_GE(review::DecisionStore(reviewFile.toStdString()).history().size(), decisions.size());
+
+    // Back on the results: the line counts issues; the switch hides the vendor marked Not an issue.
+    key(Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown("reviewPage"); }));
+    settle();
+    EXPECT_TRUE(textOf(item("reviewCounts")).contains(" reviewed: 1 not an issue, ")) << textOf(item("reviewCounts")).toStdString();
+    click("hideDismissedSwitch");
+    EXPECT_TRUE(session().hideDismissed());
+    EXPECT_EQ(results().rows()->count(), tableRows - 1);
+    for (const auto& row : results().rows()->rows()) EXPECT_NE(row.cells.value(0), first);
+    QAccessible::queryAccessibleInterface(item("hideDismissedSwitch"))->actionInterface()->doAction(
+        QAccessibleActionInterface::pressAction());
+    EXPECT_FALSE(session().hideDismissed());
+    EXPECT_EQ(results().rows()->count(), tableRows);
+}
+
+TEST_F(ReviewTest, HidingLeavesOutFindingsOnlyWhenEveryIssueBehindThemIsDismissed) {
+    startAndRun(kMaster);
+    const int findings = results().findings()->count();
+    ASSERT_GT(findings, 0);
+    page().setSearch("Quill");  // V1: its shared tax ID finding also rests on V2's issue
+    page().select(0);
+    ASSERT_TRUE(page().decide("not-an-issue", ""));
+    session().setHideDismissed(true);
+    EXPECT_EQ(results().findings()->count(), findings);
+    page().setSearch("");
+    page().selectAll();
+    ASSERT_TRUE(page().decide("not-an-issue", ""));
+    EXPECT_EQ(results().findings()->count(), 0);
+    EXPECT_EQ(results().rows()->count(), 0);
+    EXPECT_TRUE(shown("reviewCounts"));
+    session().setHideDismissed(false);
+    EXPECT_EQ(results().findings()->count(), findings);
+}
+
+TEST_F(ReviewTest, HeadingsSortAndChipsFilter) {
+    startAndRun(kMaster);
+    openReview();
+    click("sort-vendor");
+    QStringList sorted = vendors();
+    EXPECT_TRUE(std::is_sorted(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    })) << sorted.join(" | ").toStdString();
+    click("sort-vendor");
+    EXPECT_TRUE(page().descending());
+    std::reverse(sorted.begin(), sorted.end());
+    EXPECT_EQ(vendors(), sorted);
+    EXPECT_EQ(accessibleName(item("sort-vendor")), "Vendor");
+
+    click("kindFilter-lookalike");
+    EXPECT_EQ(page().rows()->count(), 3);
+    EXPECT_EQ(textOf(item("reviewShown")).left(14), "3 of 6 vendors");
+    click("kindFilter-lookalike");
+    page().select(0);
+    item("reviewRows")->forceActiveFocus();  // the chip took the focus when clicked
+    key(Qt::Key_C);
+    click("statusFilter-open");
+    EXPECT_EQ(page().rows()->count(), 5);
+    EXPECT_EQ(statuses(), QStringList(5, "open"));
+}
+
+TEST_F(ReviewTest, DetailShowsEveryIssueInFullWithWhyAndLinksThatSelect) {
+    // One tax ID held by 30 vendors: the issue table cuts the names, the detail names them all.
+    QByteArray csv = "id,name,tax_id,bank\n";
+    for (int i = 0; i < 30; ++i) csv += "V" + QByteArray::number(i) + ",Vendor " + QByteArray(1, char('A' + i % 26)) +
+                                        QByteArray::number(i * 7919) + ",GB777,B" + QByteArray::number(i) + "\n";
+    startAndRun(csv);
+    openReview();
+    ASSERT_TRUE(page().hasCurrent());
+    const QStringList texts = issueTexts();
+    ASSERT_EQ(texts.size(), 1);
+    const QString current = page().currentVendor();
+    for (int i = 0; i < 30; ++i) {
+        const QString name = "Vendor " + QString(QChar('A' + i % 26)) + QString::number(i * 7919);
+        if (!current.contains(name)) EXPECT_TRUE(texts[0].contains(name)) << name.toStdString();
+    }
+    EXPECT_FALSE(texts[0].contains(QChar(0x2026)));  // no "… and N more"
+    EXPECT_EQ(textOf(item("issueWhy")), "Shared value: GB777\nOther vendors with this value");
+    const auto links = items("relatedLink");
+    ASSERT_GE(links.size(), 29u);
+    const QString target = accessibleName(links[5]);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(links[5])->role(), QAccessible::Link);
+    click(links[5]);
+    EXPECT_EQ(page().currentVendor(), target);
+}
+
+TEST_F(ReviewTest, LookAlikeGroupIsSelectedAndDecidedAtOnce) {
+    startAndRun(kMaster);
+    openReview();
+    page().setSearch("Northwind");
+    page().select(0);
+    EXPECT_TRUE(shown("clusterCard"));
+    EXPECT_EQ(page().clusterText(), "3 vendors look alike");
+    QAccessible::queryAccessibleInterface(item("selectClusterButton"))->actionInterface()->doAction(
+        QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(page().selectedCount(), 3);
+    EXPECT_EQ(page().selectionText(), "3 selected");
+    item("noteField")->setProperty("text", "same company, three entries");
+    click("decideNotAnIssue");
+    EXPECT_EQ(statuses(), QStringList(3, "not-an-issue"));
+    const auto decisions = stored();
+    EXPECT_GE(decisions.size(), 3u);
+    for (const auto& d : decisions) {
+        EXPECT_TRUE(d.key.kind.starts_with("lookalike")) << d.key.kind;
+        EXPECT_EQ(d.status, review::Status::notAnIssue);
+        EXPECT_EQ(d.note, "same company, three entries");
+    }
+}
+
+TEST_F(ReviewTest, DecisionsCarryToALaterRunAndChangedFactsReopen) {
+    startAndRun(kMaster);
+    openReview();
+    page().selectAll();
+    ASSERT_TRUE(page().decide("not-an-issue", "known"));
+    const auto before = session().table().counts();
+    EXPECT_GT(before.notAnIssue, 0u);
+
+    // A new process on the same file, with V1 and V2 now sharing another tax ID.
+    view.reset();
+    QByteArray updated = kMaster;
+    updated.replace("GB100", "GB101");
+    startAndRun(updated);
+    const auto after = session().table().counts();
+    EXPECT_EQ(after.notAnIssue, before.notAnIssue - 2);  // the two shared-tax issues reopened
+    EXPECT_EQ(after.confirmed, 0u);
+    openReview();
+    page().setSearch("Quill");
+    page().select(0);
+    ASSERT_EQ(page().issues()->count(), 1);
+    const auto& issue = page().issues()->rows()[0];
+    EXPECT_EQ(issue.status, "open");
+    EXPECT_TRUE(issue.changed);
+    EXPECT_TRUE(shown("issueChanged"));
+    EXPECT_TRUE(issue.decided.startsWith("Decided by ")) << issue.decided.toStdString();
+    page().setSearch("Zephyr");
+    page().select(0);
+    EXPECT_EQ(page().issues()->rows().at(0).status, "not-an-issue");
+    EXPECT_EQ(textOf(item("noteField")), "known");
+}
+
+TEST_F(ReviewTest, ADamagedOrNewerStoreIsLeftAloneAndTheRestWorks) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"damaged", QByteArray("SQLite format 3") + QByteArray(1, '\0') + QByteArray(200, 'x')},
+        {"text", QByteArray("vendor,status\nV1,open\n")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reviewFile = writeFile(QString("reviews-%1.sqlite").arg(c.name), c.bytes);
+        startAndRun(kMaster);
+        EXPECT_FALSE(session().available());
+        EXPECT_TRUE(shown("reviewStoreMessage"));
+        EXPECT_TRUE(textOf(item("reviewStoreMessage")).startsWith("Reviews are unavailable in this session."));
+        EXPECT_FALSE(shown("hideDismissedSwitch"));
+        EXPECT_TRUE(shown("reviewAllButton"));  // the page still lists every vendor
+        openReview();
+        EXPECT_FALSE(item("decideConfirmed")->isEnabled());
+        key(Qt::Key_C);
+        EXPECT_EQ(statuses().value(0), "open");
+        QFile file(reviewFile);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), c.bytes);
+        view.reset();
+    }
+}
+
+TEST_F(ReviewTest, NarrowWindowsShowTheDetailAsItsOwnPage) {
+    startAndRun(kMaster, 720);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown("resultsPage"); }));
+    settle();
+    openReview();
+    EXPECT_TRUE(shown("reviewList"));
+    EXPECT_FALSE(shown("reviewDetail"));
+    key(Qt::Key_Return);
+    EXPECT_TRUE(shown("reviewDetail"));
+    EXPECT_FALSE(shown("reviewList"));
+    EXPECT_EQ(textOf(item("detailVendor")), page().currentVendor());
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(shown("reviewList"));
+    key(Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(shown("reviewPage"));
+}
+
+TEST_F(ReviewTest, ArabicMirrorsTheColumnsAndTranslatesThePage) {
+    startAndRun(kMaster, 1280, {QStringLiteral("ar-EG")});
+    openReview();
+    EXPECT_GT(item("sort-severity")->mapToScene({0, 0}).x(), item("sort-status")->mapToScene({0, 0}).x());
+    EXPECT_EQ(accessibleName(item("sort-status")), QString::fromUtf8("الحالة"));
+    EXPECT_EQ(textOf(item("decideNotAnIssue")), QString::fromUtf8("ليست مشكلة"));
+}
+
+} // namespace
+} // namespace corvanel::desk_test
