@@ -100,13 +100,22 @@ ReviewModel::ReviewModel(ReviewSession& session, QObject* parent)
       severityChips_(new ListModel<ReviewChipRow>(this)),
       kindChips_(new ListModel<ReviewChipRow>(this)),
       statusChips_(new ListModel<ReviewChipRow>(this)) {
+    // A table not built yet is built when the page is asked for (or used), not for every result.
     connect(&session_, &ReviewSession::tableChanged, this, [this] {
-        selected_.assign(table().size(), 0);
+        if (session_.tableBuilt()) return renew();
+        stale_ = true;
+        selected_.clear();
         selectedCount_ = 0;
         current_ = anchor_ = kNone;
-        rebuildView();
+        view_.clear();
+        placeOf_.clear();
+        rows_->reset();
+        rebuildDetail();
+        emit viewChanged();
+        emit currentChanged();
         emit selectionChanged();
     });
+    connect(&session_, &ReviewSession::pageRequested, this, [this] { catchUp(); });
     connect(&session_, &ReviewSession::decisionsChanged, this, [this] {
         rows_->refreshAll();
         rebuildDetail();
@@ -119,6 +128,19 @@ ReviewModel::ReviewModel(ReviewSession& session, QObject* parent)
     selected_.assign(table().size(), 0);
     filter_.hideDismissed = session_.hideDismissed();
     rebuildView();
+}
+
+void ReviewModel::renew() {
+    stale_ = false;
+    selected_.assign(table().size(), 0);
+    selectedCount_ = 0;
+    current_ = anchor_ = kNone;
+    rebuildView();
+    emit selectionChanged();
+}
+
+void ReviewModel::catchUp() const {
+    if (stale_) const_cast<ReviewModel*>(this)->renew();
 }
 
 void ReviewModel::setInstance(ReviewModel* model) { g_instance = model; }
@@ -250,6 +272,7 @@ QString ReviewModel::currentNote() const {
 }
 
 void ReviewModel::sortBy(const QString& key) {
+    catchUp();
     for (const auto& [name, sort] : kSorts) {
         if (key != QLatin1String(name)) continue;
         descending_ = sort == sort_ ? !descending_ : false;
@@ -260,6 +283,7 @@ void ReviewModel::sortBy(const QString& key) {
 }
 
 void ReviewModel::toggleSeverity(const QString& key) {
+    catchUp();
     for (Severity s : kSeverities)
         if (key == severityKey(s))
             filter_.severities = toggled<review::SeveritySet>(filter_.severities, review::kAllSeverities,
@@ -268,6 +292,7 @@ void ReviewModel::toggleSeverity(const QString& key) {
 }
 
 void ReviewModel::toggleKind(const QString& key) {
+    catchUp();
     for (const auto& chip : review_words::kindChips())
         if (key == QLatin1String(chip.key))
             filter_.kinds = toggled<review::KindMask>(filter_.kinds, review::kAllKinds, chip.mask);
@@ -275,6 +300,7 @@ void ReviewModel::toggleKind(const QString& key) {
 }
 
 void ReviewModel::toggleStatus(const QString& key) {
+    catchUp();
     for (auto s : kStatuses)
         if (key == review_words::rowStatusKey(s))
             filter_.statuses = toggled<review::StatusSet>(filter_.statuses, review::kAllStatuses, review::statusBit(s));
@@ -282,6 +308,7 @@ void ReviewModel::toggleStatus(const QString& key) {
 }
 
 void ReviewModel::setSearch(const QString& text) {
+    catchUp();
     const std::string s = text.toStdString();
     if (s == search_) return;
     search_ = s;
@@ -314,6 +341,7 @@ void ReviewModel::clearSelection() {
 }
 
 void ReviewModel::select(int index) {
+    catchUp();
     if (index < 0 || index >= static_cast<int>(view_.size())) return;
     clearSelection();
     const uint32_t r = view_[static_cast<size_t>(index)];
@@ -326,6 +354,7 @@ void ReviewModel::select(int index) {
 }
 
 void ReviewModel::toggle(int index) {
+    catchUp();
     if (index < 0 || index >= static_cast<int>(view_.size())) return;
     const uint32_t r = view_[static_cast<size_t>(index)];
     selected_[r] = !selected_[r];
@@ -337,6 +366,7 @@ void ReviewModel::toggle(int index) {
 }
 
 void ReviewModel::extend(int index) {
+    catchUp();
     if (index < 0 || index >= static_cast<int>(view_.size())) return;
     if (anchor_ == kNone || placeOf_[anchor_] == kNone) return select(index);
     const int from = static_cast<int>(placeOf_[anchor_]);
@@ -349,6 +379,7 @@ void ReviewModel::extend(int index) {
 }
 
 void ReviewModel::selectAll() {
+    catchUp();
     for (uint32_t r : view_) selected_[r] = 1;
     selectedCount_ = static_cast<int>(std::count(selected_.begin(), selected_.end(), 1));
     rows_->refreshAll();
@@ -356,6 +387,7 @@ void ReviewModel::selectAll() {
 }
 
 void ReviewModel::move(int delta, bool extendSelection) {
+    catchUp();
     if (view_.empty()) return;
     const int from = currentIndex();
     const int to = from < 0 ? 0 : std::clamp(from + delta, 0, static_cast<int>(view_.size()) - 1);
@@ -368,6 +400,7 @@ void ReviewModel::move(int delta, bool extendSelection) {
 }
 
 void ReviewModel::openRow(int tableRow) {
+    catchUp();
     if (tableRow < 0 || static_cast<size_t>(tableRow) >= table().size()) return;
     const auto r = static_cast<uint32_t>(tableRow);
     if (placeOf_[r] == kNone) {
@@ -380,6 +413,7 @@ void ReviewModel::openRow(int tableRow) {
 }
 
 void ReviewModel::selectCluster() {
+    catchUp();
     if (!hasCurrent() || table().row(current_).cluster == review::kNoCluster) return;
     clearSelection();
     for (uint32_t r : table().clusterRows(table().row(current_).cluster)) {
@@ -391,6 +425,7 @@ void ReviewModel::selectCluster() {
 }
 
 bool ReviewModel::decide(const QString& status, const QString& note) {
+    catchUp();
     const auto s = statusFromKey(status);
     if (!s) return false;
     std::vector<uint32_t> chosen;
@@ -401,6 +436,7 @@ bool ReviewModel::decide(const QString& status, const QString& note) {
 }
 
 bool ReviewModel::decideIssue(int issue, const QString& status, const QString& note) {
+    catchUp();
     const auto s = statusFromKey(status);
     if (!s || !hasCurrent() || issue < 0) return false;
     const uint32_t row[] = {current_};

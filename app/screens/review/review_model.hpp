@@ -64,7 +64,10 @@ public:
     static void setInstance(ReviewModel* model);
     static ReviewModel* create(QQmlEngine*, QJSEngine*);
 
-    ReviewRowsModel* rows() const { return rows_; }
+    ReviewRowsModel* rows() const {
+        catchUp();
+        return rows_;
+    }
     ListModel<ReviewIssueRow>* issues() const { return issues_; }
     ListModel<ReviewChipRow>* severityChips() const { return severityChips_; }
     ListModel<ReviewChipRow>* kindChips() const { return kindChips_; }
@@ -125,6 +128,8 @@ signals:
     void selectionChanged();
 
 private:
+    void renew();          // the view, selection and detail built again from the session's table
+    void catchUp() const;  // renew() when the session's table changed since
     void rebuildView();
     void rebuildChips();
     void rebuildDetail();
@@ -132,6 +137,7 @@ private:
     void clearSelection();
 
     ReviewSession& session_;
+    bool stale_ = false;  // the session has a new table that this page has not built its view from
     ReviewRowsModel* rows_;
     ListModel<ReviewIssueRow>* issues_;
     ListModel<ReviewChipRow>* severityChips_;

@@ -91,16 +91,33 @@ void ReviewSession::rebuildTable(bool reread) {
             // The decisions read at opening (and taken here since) still apply.
         }
     }
-    // The old table (and the result it keeps) goes before the new one is built: peaks stay at one table.
+    // The old table (and the result it keeps) goes before a new one is built: peaks stay at one table.
     table_ = review::ReviewTable();
-    if (result) table_ = review::ReviewTable(result, store_ ? &index_ : nullptr);
+    built_ = false;
+    // With decisions the results line and the hide switch need the statuses at once; without, the
+    // table waits for the Review page.
+    if (result && index_.size() > 0) (void)table();
     emit tableChanged();
     emit decisionsChanged();
+}
+
+const review::ReviewTable& ReviewSession::table() const {
+    if (!built_) {
+        built_ = true;
+        if (const auto& result = workspace_.result()) table_ = review::ReviewTable(result, store_ ? &index_ : nullptr);
+    }
+    return table_;
+}
+
+size_t ReviewSession::flaggedCount() const {
+    const auto& result = workspace_.result();
+    return result && !result->tables.empty() ? result->tables.front().rows.size() : 0;
 }
 
 bool ReviewSession::decide(std::span<const uint32_t> rows, review::IssueSelector which, review::Status status,
                            const std::string& note) {
     if (!store_ || rows.empty()) return false;
+    (void)table();
     const auto records =
         table_.decisionsFor(rows, which, status, note, user_, QDateTime::currentMSecsSinceEpoch());
     if (records.empty()) return false;
@@ -122,8 +139,9 @@ QString ReviewSession::storeMessage() const {
 }
 
 QString ReviewSession::countsLine() const {
-    if (!store_ || table_.size() == 0) return {};
-    return qstr(review::reviewedLine(table_.counts(), review_words::currentStyle()));
+    if (!store_ || flaggedCount() == 0) return {};
+    // An unbuilt table has no decisions applied: nothing reviewed yet.
+    return qstr(review::reviewedLine(built_ ? table_.counts() : review::ReviewCounts{}, review_words::currentStyle()));
 }
 
 void ReviewSession::setHideDismissed(bool hide) {
@@ -133,8 +151,8 @@ void ReviewSession::setHideDismissed(bool hide) {
 }
 
 QString ReviewSession::reviewAllText() const {
-    if (table_.size() == 0) return {};
-    return translated("Review all {n} vendors").replace(QStringLiteral("{n}"), grouped(table_.size()));
+    if (flaggedCount() == 0) return {};
+    return translated("Review all {n} vendors").replace(QStringLiteral("{n}"), grouped(flaggedCount()));
 }
 
 void ReviewSession::refresh() {

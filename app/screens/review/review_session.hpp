@@ -64,8 +64,10 @@ public:
     void setHideDismissed(bool hide);
     QString reviewAllText() const;
 
-    // The current result's rows with their statuses (empty without a result).
-    const review::ReviewTable& table() const { return table_; }
+    // The current result's rows with their statuses (empty without a result). Built on first use:
+    // a large result's table costs as much memory as the result, and most runs never open the page.
+    const review::ReviewTable& table() const;
+    bool tableBuilt() const { return built_; }
 
     // Sets the chosen issues of `rows` to `status` with `note`, stores the records (all or none) and
     // applies them. False, with nothing changed, when reviews are off or the store refused them.
@@ -97,6 +99,7 @@ private:
     struct Opened;
     void finishOpening(std::shared_ptr<Opened> opened);
     void rebuildTable(bool reread);
+    size_t flaggedCount() const;  // rows of the result's issue table: the table's size, without building it
 
     AuditWorkspace& workspace_;
     int subscription_ = 0;
@@ -106,7 +109,8 @@ private:
     std::unique_ptr<review::DecisionStore> store_;
     QString storeError_;
     review::DecisionIndex index_;  // every stored decision, matched against a new result
-    review::ReviewTable table_;
+    mutable review::ReviewTable table_;
+    mutable bool built_ = false;
     bool hideDismissed_ = false;
     std::string user_;
 };
