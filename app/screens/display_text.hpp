@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,19 @@ inline const l10n::Language& shownLanguage() {
     const std::string& code = l10n::localisation().currentLanguage();
     if (language.option().code != code) language = l10n::Language(code);
     return language;
+}
+
+// A count as the interface language writes it (grouped, Latin digits; "200,000" in English).
+inline QString shownCount(uint64_t n) {
+    const l10n::Language& language = shownLanguage();
+    if (!language.english()) return qstr(language.numbers().count(n));
+    const std::string digits = std::to_string(n);
+    std::string out;
+    for (size_t k = 0; k < digits.size(); ++k) {
+        if (k && (digits.size() - k) % 3 == 0) out += ',';
+        out += digits[k];
+    }
+    return qstr(out);
 }
 
 // A result's texts as the screens show them: in the interface language, and in a right-to-left one

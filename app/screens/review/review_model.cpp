@@ -229,10 +229,9 @@ QString ReviewModel::sortKey() const {
 }
 
 QString ReviewModel::shownText() const {
-    const QLocale locale;
     return translated("{shown} of {total} vendors")
-        .replace(QStringLiteral("{shown}"), locale.toString(static_cast<qulonglong>(view_.size())))
-        .replace(QStringLiteral("{total}"), locale.toString(static_cast<qulonglong>(table().size())));
+        .replace(QStringLiteral("{shown}"), shownCount(view_.size()))
+        .replace(QStringLiteral("{total}"), shownCount(table().size()));
 }
 
 int ReviewModel::currentIndex() const {
@@ -257,7 +256,7 @@ QString ReviewModel::clusterText() const {
 
 QString ReviewModel::selectionText() const {
     if (selectedCount_ == 0) return {};
-    return translated("{n} selected").replace(QStringLiteral("{n}"), QLocale().toString(selectedCount_));
+    return translated("{n} selected").replace(QStringLiteral("{n}"), shownCount(static_cast<uint64_t>(selectedCount_)));
 }
 
 QString ReviewModel::currentNote() const {

@@ -17,7 +17,7 @@ namespace {
 
 QPointer<ReviewSession> g_instance;
 
-QString grouped(uint64_t n) { return QLocale().toString(static_cast<qulonglong>(n)); }
+QString grouped(uint64_t n) { return shownCount(n); }
 
 } // namespace
 

@@ -42,7 +42,7 @@ audit::TextStyle currentStyle() {
         return it->second;
     };
     style.number = [](uint64_t n, bool grouped) {
-        return grouped ? QLocale().toString(static_cast<qulonglong>(n)).toStdString() : std::to_string(n);
+        return grouped ? shownCount(n).toStdString() : std::to_string(n);
     };
     return style;
 }

@@ -249,7 +249,7 @@ Rectangle {
                     rightPadding: 12
                     verticalAlignment: Text.AlignVCenter
                     horizontalAlignment: Text.AlignRight  // mirrored in RTL
-                    text: Number(row.issueCount).toLocaleString(Qt.locale(), "f", 0)
+                    text: String(row.issueCount)  // Latin digits, as every count on screen
                     font.family: Theme.fontFamily
                     font.pixelSize: 13
                     color: Theme.onSurface
