@@ -8,9 +8,19 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <algorithm>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 namespace corvanel::screens {
+
+// A row type's role names, for its roleNames().
+template <class Role>
+QHash<int, QByteArray> names(std::initializer_list<std::pair<Role, const char*>> roles) {
+    QHash<int, QByteArray> out;
+    for (const auto& [role, name] : roles) out.insert(static_cast<int>(role), name);
+    return out;
+}
 
 // What QML sees of every list: rows by role name, and their count.
 class ListModelBase : public QAbstractListModel {

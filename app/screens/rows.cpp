@@ -1,16 +1,8 @@
 #include "rows.hpp"
 
+#include "list_model.hpp"
+
 namespace corvanel::screens {
-namespace {
-
-template <class Role>
-QHash<int, QByteArray> names(std::initializer_list<std::pair<Role, const char*>> roles) {
-    QHash<int, QByteArray> out;
-    for (const auto& [role, name] : roles) out.insert(static_cast<int>(role), name);
-    return out;
-}
-
-} // namespace
 
 QVariant InputRow::data(int role) const {
     switch (static_cast<Role>(role)) {
