@@ -1,6 +1,7 @@
 #include "audit/join_probe.hpp"
 
 #include <algorithm>
+#include <mutex>
 #include <numeric>
 
 namespace corvanel::audit {
@@ -41,6 +42,7 @@ struct Query {
     size_t limit;
     uint64_t signature;
     bool bitParallel;  // one machine word: the masks are in Scratch::peq, else in longPattern
+    const GramProfiles* profiles;  // the bound for long names
 
     // Each character that one name has and the other lacks needs an edit of its own.
     bool sameCharacters(uint64_t other) const {
@@ -131,10 +133,11 @@ bool lookUp(const Query& q, const Partition& p, size_t maxKeptLookups, Scratch& 
 
 // Walks the lists of the t + 1 parts with the fewest postings and counts, per candidate, the parts
 // found intact.
-void scan(const Query& q, const Partition& p, bool keptLists, Scratch& scratch) {
-    // A candidate keeps at least `need` of its parts intact, hence at least one of any t + 1 parts:
-    // scan the posting lists of the t + 1 parts with the fewest postings (common words such as
-    // "services" fall in the others); verify checks the remaining parts on each candidate.
+// A candidate keeps at least `need` of its parts intact, hence at least one of any t + 1 parts: the
+// scan walks the posting lists of the t + 1 parts with the fewest postings (common words such as
+// "services" fall in the others); verify checks the remaining parts on each candidate. Orders the
+// parts so and returns the number of postings the scan will walk.
+size_t chooseParts(const Query& q, const Partition& p, Scratch& scratch) {
     auto& order = scratch.order;
     order.resize(p.parts);
     std::iota(order.begin(), order.end(), 0u);
@@ -142,6 +145,13 @@ void scan(const Query& q, const Partition& p, bool keptLists, Scratch& scratch) 
         return scratch.partPostings[a] != scratch.partPostings[b] ? scratch.partPostings[a] < scratch.partPostings[b]
                                                                   : a < b;
     });
+    size_t postings = 0;
+    for (size_t k = 0; k <= q.limit; ++k) postings += scratch.partPostings[order[k]];
+    return postings;
+}
+
+void scan(const Query& q, const Partition& p, bool keptLists, Scratch& scratch) {
+    const auto& order = scratch.order;
     scratch.candidates.clear();
     const uint32_t stamp = q.position + 1;
     for (size_t k = 0; k <= q.limit; ++k) {
@@ -186,7 +196,8 @@ void verify(const Query& q, const Partition& p, Scratch& scratch, std::vector<Fo
                     break;
                 }
         }
-        if (matched >= p.need) compare(q, pr, std::string_view(r, p.length), scratch, out);
+        if (matched >= p.need && (q.bitParallel || q.profiles->mayBeWithin(pr, q.position, q.limit)))
+            compare(q, pr, std::string_view(r, p.length), scratch, out);
     }
 }
 
@@ -194,14 +205,35 @@ void verify(const Query& q, const Partition& p, Scratch& scratch, std::vector<Fo
 
 Join::Join(const std::vector<std::string_view>& names, const JoinSettings& settings)
     : names_(names), settings_(settings), lengthStart_(lengthStarts(names)), signature_(characterSets(names)),
-      index_(names, lengthStart_, signature_) {}
+      index_(names, lengthStart_, signature_), profiles_(names), batches_(std::min(lengthStart_.size(), LengthBatch::kMaxLength + 1)),
+      batchBuilt_(std::make_unique<std::once_flag[]>(batches_.size())) {}
+
+Join::~Join() = default;
+
+const LengthBatch& Join::batchOf(size_t length) const {
+    // Built by the first probe that needs it, once; most lengths of ordinary names never do.
+    std::call_once(batchBuilt_[length], [&] {
+        const uint32_t first = lengthStart_[length];
+        batches_[length] = std::make_unique<LengthBatch>(names_[first].data(), lengthStart_[length + 1] - first, length);
+    });
+    return *batches_[length];
+}
+
+void Join::compareBatched(uint32_t ps, size_t limit, size_t length, uint32_t endName, Scratch& scratch,
+                          std::vector<Found>& out) const {
+    auto& hits = scratch.hits;
+    hits.clear();
+    const uint32_t first = lengthStart_[length];
+    batchOf(length).within(names_[ps], 0, endName - first, limit, hits);
+    for (const auto& h : hits) out.push_back({first + h.index, ps, h.distance});
+}
 
 void Join::probe(uint32_t ps, Scratch& scratch, std::vector<Found>& out) const {
     const std::string_view s = names_[ps];
     const size_t l2 = s.size();
     const size_t t = maxDistance(l2);
     if (t == 0) return;  // only equal names, already grouped
-    const Query q{ps, s, t, signature_[ps], l2 <= 64};
+    const Query q{ps, s, t, signature_[ps], l2 <= 64, &profiles_};
     if (q.bitParallel) setMasks(scratch.peq, s);
     else scratch.longPattern.assign(s);
     const size_t shortest = l2 > t ? l2 - t : 1;
@@ -211,12 +243,17 @@ void Join::probe(uint32_t ps, Scratch& scratch, std::vector<Found>& out) const {
         const uint32_t firstName = lengthStart_[lr], endName = std::min<uint32_t>(lengthStart_[lr + 1], ps);
         // Too short to cut, or so long that probing every part at every position costs more than
         // comparing with each earlier name of this length: compare directly. (Probing costs about
-        // parts x (t + 1) lookups; a comparison l2 x the band's blocks.)
-        if (!indexed || static_cast<double>(endName - firstName) * static_cast<double>(l2) *
-                                (static_cast<double>(2 * t + 1) / 64.0 + 1.0) <=
+        // parts x (t + 1) lookups; a comparison l2 x the band's blocks, or for long names mostly the
+        // 3-gram bound: a step per 64 buckets.)
+        const size_t buckets = GramProfiles::bucketsFor(l2);
+        const double compareCost = buckets != 0 && buckets == GramProfiles::bucketsFor(lr)
+                                       ? static_cast<double>(buckets) / 64.0
+                                       : static_cast<double>(l2) * (static_cast<double>(2 * t + 1) / 64.0 + 1.0);
+        if (!indexed || static_cast<double>(endName - firstName) * compareCost <=
                             static_cast<double>(indexed->parts) * static_cast<double>(t + 1) * settings_.lookupCost) {
             for (uint32_t pr = firstName; pr < endName; ++pr)
-                if (q.sameCharacters(signature_[pr])) compare(q, pr, names_[pr], scratch, out);
+                if (q.sameCharacters(signature_[pr]) && (q.bitParallel || profiles_.mayBeWithin(pr, ps, t)))
+                    compare(q, pr, names_[pr], scratch, out);
             continue;
         }
         // An alignment within t edits has I - D = delta insertions minus deletions and I + D <= t,
@@ -225,6 +262,16 @@ void Join::probe(uint32_t ps, Scratch& scratch, std::vector<Found>& out) const {
         const Partition p{indexed, lr, indexed->parts, indexed->parts - t, (t - delta) / 2, (t + delta) / 2, l2,
                           firstName, names_[firstName].data()};
         const bool keptLists = lookUp(q, p, settings_.maxKeptLookups, scratch);
+        const size_t postings = chooseParts(q, p, scratch);
+        // Names like "Supplier 000001" share their parts with most names of their length: walking
+        // the postings then costs more than comparing with every name, many at a time.
+        if (lr <= LengthBatch::kMaxLength &&
+            static_cast<double>(postings) * settings_.postingCost >
+                static_cast<double>(endName - firstName) * static_cast<double>(l2) /
+                    static_cast<double>(LengthBatch::lanesFor(lr))) {
+            compareBatched(ps, t, lr, endName, scratch, out);
+            continue;
+        }
         scan(q, p, keptLists, scratch);
         verify(q, p, scratch, out);
     }

@@ -3,13 +3,17 @@
 // join order (by length); each similar pair is found once, from its longer name (or, for equal
 // lengths, the later one).
 #pragma once
+#include "audit/batch_compare.hpp"
 #include "audit/edit_distance.hpp"
+#include "audit/gram_profile.hpp"
 #include "audit/lookalike.hpp"
 #include "audit/segment_index.hpp"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -21,6 +25,7 @@ public:
     // names: sorted by length and stored back to back, so that the name at a position can be found
     // from its length alone. Both arguments must outlive the join.
     Join(const std::vector<std::string_view>& names, const JoinSettings& settings);
+    ~Join();
 
     struct Found {
         uint32_t r, s;  // positions, r before s
@@ -47,6 +52,7 @@ public:
         std::vector<uint32_t> order;        // parts, fewest postings first
         std::vector<uint64_t> hashes;       // of each part's window positions
         std::vector<Found> found;           // pairs of the current chunk
+        std::vector<LengthBatch::Hit> hits;
         WordMasks peq{};
         BlockPattern longPattern;  // names over 64 characters
     };
@@ -56,11 +62,19 @@ public:
     void probe(uint32_t ps, Scratch& scratch, std::vector<Found>& out) const;
 
 private:
+    const LengthBatch& batchOf(size_t length) const;
+    // Compares the name at `ps` with every earlier name of `length` (those before endName).
+    void compareBatched(uint32_t ps, size_t limit, size_t length, uint32_t endName, Scratch& scratch,
+                        std::vector<Found>& out) const;
+
     const std::vector<std::string_view>& names_;
     const JoinSettings settings_;
     std::vector<uint32_t> lengthStart_;  // first position of each length
     std::vector<uint64_t> signature_;    // character set of each name
     SegmentIndex index_;
+    GramProfiles profiles_;
+    mutable std::vector<std::unique_ptr<LengthBatch>> batches_;  // per length, when first needed
+    std::unique_ptr<std::once_flag[]> batchBuilt_;
 };
 
 } // namespace corvanel::audit

@@ -92,6 +92,10 @@ struct JoinSettings {
     // Cost of one lookup in bit-parallel block steps: a name compares directly with the earlier names
     // of a length when that is cheaper than probing (0: always probe where possible).
     double lookupCost = 8.0;
+    // Cost of walking one posting in vector steps of the batched comparison (one name of up to 16
+    // characters is a sixteenth of a step per text character): a probe whose postings cost more than
+    // comparing with every earlier name of the length does that instead (0: never).
+    double postingCost = 2.0;
 };
 
 NameMatches matchNamesWith(const std::vector<std::string>& nameKeys, const ProgressFn& progress,

@@ -1,8 +1,11 @@
 #include "audit/audit.hpp"
+#include "audit/batch_compare.hpp"
+#include "audit/edit_distance.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <random>
 
 namespace corvanel::audit {
@@ -100,6 +103,9 @@ TEST(LookalikePairs, EqualTheReferenceOnAdversarialNames) {
         EXPECT_EQ(lookalikePairs(keys), reference) << "round " << round;
         // Few names per length make direct comparison the cheaper choice; probe them too.
         EXPECT_EQ(expandPairs(matchNamesWith(keys, {}, {.lookupCost = 0})), reference) << "round " << round;
+        // And compare every probe that may with all earlier names of each length, many at a time.
+        EXPECT_EQ(expandPairs(matchNamesWith(keys, {}, {.lookupCost = 0, .postingCost = 1e9})), reference)
+            << "round " << round;
         EXPECT_EQ(expandPairs(matchNamesAllPairs(keys)), reference) << "round " << round;
     }
 }
@@ -155,6 +161,34 @@ TEST(LookalikePairs, EqualTheReferenceOnLongNames) {
         EXPECT_EQ(expandPairs(matchNamesWith(keys, {}, way)), reference) << way.maxKeptLookups << " " << way.lookupCost;
 }
 
+TEST(LookalikePairs, LongNamesNearTheBoundStayExact) {
+    // Long names pass through a 3-gram count bound first. Pairs at exactly the limit and one edit
+    // beyond, edits clustered (few 3-grams lost) and spread (three lost per edit), and names of one
+    // repeated letter, whose counts overflow a bucket and go without the bound.
+    std::mt19937 rng(23);
+    std::uniform_int_distribution<int> letter(0, 25);
+    std::vector<std::string> keys;
+    for (size_t len : {128u, 300u, 1000u}) {
+        std::string stem;
+        for (size_t k = 0; k < len; ++k) stem += static_cast<char>('a' + letter(rng));
+        const size_t limit = maxDistance(len);
+        for (size_t step : {1u, 3u, 4u}) {
+            for (size_t edits : {limit, limit + 1}) {
+                std::string s = stem;
+                for (size_t e = 0; e < edits; ++e) s[(e * step) % len] = '9';
+                keys.push_back(s);
+            }
+        }
+        keys.push_back(stem);
+        keys.push_back(std::string(len, 'q'));
+        keys.push_back(std::string(len - limit, 'q') + std::string(limit, 'r'));
+    }
+    const auto reference = lookalikePairsAllPairs(keys);
+    ASSERT_GE(reference.size(), 20u);
+    const JoinSettings ways[] = {{}, {.lookupCost = 0}, {.lookupCost = 1e9}};
+    for (const auto& way : ways) EXPECT_EQ(expandPairs(matchNamesWith(keys, {}, way)), reference) << way.lookupCost;
+}
+
 TEST(LookalikePairs, LargeInputsUseTheParallelPathAndStayExact) {
     // Enough distinct names for several workers; short names keep the reference quick.
     std::mt19937 rng(5);
@@ -166,6 +200,53 @@ TEST(LookalikePairs, LargeInputsUseTheParallelPathAndStayExact) {
         keys.push_back(s);
     }
     EXPECT_EQ(lookalikePairs(keys), lookalikePairsAllPairs(keys));
+}
+
+TEST(LookalikePairs, NumberedNamesAreComparedInBatchesAndStayExact) {
+    // Every name shares its parts with most others: the join compares whole lengths at once.
+    std::vector<std::string> keys;
+    for (int k = 1; k <= 1500; ++k) {
+        char name[32];
+        std::snprintf(name, sizeof name, "supplier %05d", k * 7 % 1600);
+        keys.emplace_back(name);
+    }
+    keys.emplace_back("supplier 0001");  // shorter partners of other lengths
+    keys.emplace_back("supplier 000012");
+    EXPECT_EQ(lookalikePairs(keys), lookalikePairsAllPairs(keys));
+}
+
+TEST(LengthBatch, FindsExactlyTheNamesWithinTheLimit) {
+    // Lengths at each lane width's edges, texts shorter and longer, bytes beyond ASCII, partial batches.
+    std::mt19937 rng(19);
+    std::uniform_int_distribution<int> letter(0, 3);
+    for (size_t length : {1u, 2u, 15u, 16u, 17u, 31u, 32u, 33u, 63u, 64u}) {
+        std::string names;
+        const size_t count = 37;
+        for (size_t k = 0; k < count * length; ++k) names += "ab\xc3\xa9"[letter(rng)];
+        const LengthBatch batch(names.data(), count, length);
+        for (int round = 0; round < 12; ++round) {
+            std::string text = names.substr((round % count) * length, length);
+            const size_t edits = std::uniform_int_distribution<size_t>(0, length / 3 + 1)(rng);
+            for (size_t e = 0; e < edits; ++e) {
+                const size_t at = std::uniform_int_distribution<size_t>(0, text.size())(rng);
+                if (round % 3 == 0 && at < text.size()) text.erase(at, 1);
+                else text.insert(at, 1, static_cast<char>('a' + letter(rng)));
+            }
+            const size_t limit = std::uniform_int_distribution<size_t>(0, length / 2 + 1)(rng);
+            const size_t from = round % 5, to = count - round % 4;
+            std::vector<LengthBatch::Hit> hits, expected;
+            batch.within(text, from, to, limit, hits);
+            for (size_t k = from; k < to; ++k) {
+                const size_t d = editDistance(text, std::string_view(names).substr(k * length, length));
+                if (d <= limit) expected.push_back({static_cast<uint32_t>(k), static_cast<uint32_t>(d)});
+            }
+            ASSERT_EQ(hits.size(), expected.size()) << length << " " << text << " " << limit;
+            for (size_t h = 0; h < hits.size(); ++h) {
+                EXPECT_EQ(hits[h].index, expected[h].index) << length;
+                EXPECT_EQ(hits[h].distance, expected[h].distance) << length;
+            }
+        }
+    }
 }
 
 TEST(LookalikePairs, ThresholdFollowsTheDoubleExpression) {
