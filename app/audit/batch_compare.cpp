@@ -36,41 +36,56 @@ struct Job {
     std::vector<LengthBatch::Hit>* out;
 };
 
-// Myers/Hyyro bit-parallel Levenshtein distance of the text against every name of each batch, one name
-// per lane. Names share one length, so every lane reads its result from the same row.
+// One step of Myers/Hyyro's bit-parallel Levenshtein distance for every lane: the text's next
+// character against each lane's name, updating the last row's value.
+template <class V>
+[[gnu::always_inline]] inline void step(const V& eq, V& pv, V& mv, V& score, const V& one, const V& top) {
+    const V xv = eq | mv;
+    const V xh = (((eq & pv) + pv) ^ pv) | eq;
+    V ph = mv | ~(xh | pv);
+    V mh = pv & xh;
+    score += (ph >> top) & one;  // the last row's horizontal step, +1 or -1
+    score -= (mh >> top) & one;
+    ph = (ph << one) | one;  // the top row counts up: D[0][j] = j
+    mh = mh << one;
+    pv = mh | ~(xv | ph);
+    mv = ph & xv;
+}
+
+// The distance of the text to every name of each batch, one name per lane. Names share one length, so
+// every lane reads its result from the same row. A batch is two vectors, stepped side by side: each
+// step depends on the one before, and two independent chains keep the processor busy.
 template <class T>
 [[gnu::always_inline]] inline void compareBatches(const Job& job) {
     using V = typename VectorOf<T>::type;
-    constexpr size_t kLanes = 32 / sizeof(T);
+    constexpr size_t kHalf = 32 / sizeof(T);
+    constexpr size_t kLanes = 2 * kHalf;
     const V zero = {};
     const V one = zero + T{1};
     const V top = zero + static_cast<T>(job.m - 1);
     const V limit = zero + static_cast<T>(job.limit);
     for (size_t b = job.from / kLanes; b * kLanes < job.to; ++b) {
         const LengthBatch::Masks* table = job.masks + b * job.symbols;
-        V pv = ~zero, mv = zero, score = zero + static_cast<T>(job.m);
+        V pv0 = ~zero, mv0 = zero, score0 = zero + static_cast<T>(job.m);
+        V pv1 = pv0, mv1 = mv0, score1 = score0;
         for (size_t j = 0; j < job.n; ++j) {
-            V eq;
-            std::memcpy(&eq, table[job.text[j]].bytes, sizeof eq);
-            const V xv = eq | mv;
-            const V xh = (((eq & pv) + pv) ^ pv) | eq;
-            V ph = mv | ~(xh | pv);
-            V mh = pv & xh;
-            score += (ph >> top) & one;  // the last row's horizontal step, +1 or -1
-            score -= (mh >> top) & one;
-            ph = (ph << one) | one;  // the top row counts up: D[0][j] = j
-            mh = mh << one;
-            pv = mh | ~(xv | ph);
-            mv = ph & xv;
+            V eq0, eq1;
+            std::memcpy(&eq0, table[job.text[j]].bytes, sizeof eq0);
+            std::memcpy(&eq1, table[job.text[j]].bytes + 32, sizeof eq1);
+            step(eq0, pv0, mv0, score0, one, top);
+            step(eq1, pv1, mv1, score1, one, top);
         }
-        const V hit = (V)(score <= limit);
+        const V hit0 = (V)(score0 <= limit), hit1 = (V)(score1 <= limit);
+        const V any = hit0 | hit1;
         uint64_t words[4];
-        std::memcpy(words, &hit, sizeof words);
+        std::memcpy(words, &any, sizeof words);
         if ((words[0] | words[1] | words[2] | words[3]) == 0) continue;
         for (size_t lane = 0; lane < kLanes; ++lane) {
             const size_t index = b * kLanes + lane;
-            if (hit[lane] == 0 || index < job.from || index >= job.to) continue;
-            job.out->push_back({static_cast<uint32_t>(index), static_cast<uint32_t>(score[lane])});
+            const bool hit = lane < kHalf ? hit0[lane] != 0 : hit1[lane - kHalf] != 0;
+            if (!hit || index < job.from || index >= job.to) continue;
+            const T distance = lane < kHalf ? score0[lane] : score1[lane - kHalf];
+            job.out->push_back({static_cast<uint32_t>(index), static_cast<uint32_t>(distance)});
         }
     }
 }
@@ -132,7 +147,7 @@ LengthBatch::LengthBatch(const char* first, size_t count, size_t length)
     symbols_ = symbols;
     const size_t batches = (count + lanes_ - 1) / lanes_;
     masks_.assign(batches * symbols_, Masks{});
-    const size_t laneBytes = 32 / lanes_;
+    const size_t laneBytes = 64 / lanes_;
     for (size_t k = 0; k < count; ++k) {
         Masks* table = masks_.data() + (k / lanes_) * symbols_;
         const size_t lane = k % lanes_;
@@ -152,7 +167,7 @@ void LengthBatch::within(std::string_view text, size_t from, size_t to, size_t l
     uint16_t symbols[2 * kMaxLength];
     for (size_t j = 0; j < text.size(); ++j) symbols[j] = symbolOf_[static_cast<unsigned char>(text[j])];
     const Job job{masks_.data(), symbols_, symbols, text.size(), length_, from, to, limit, &out};
-    chosenCompare()(job, 32 / lanes_);
+    chosenCompare()(job, 64 / lanes_);
 }
 
 } // namespace corvanel::audit

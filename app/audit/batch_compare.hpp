@@ -1,6 +1,6 @@
 // The names of one length compared with one text many at a time. Each name's match masks sit in a lane
-// of a 32-byte vector, so one step of the bit-parallel distance advances 16 comparisons (names of up to
-// 16 characters), 8 (up to 32) or 4 (up to 64). Where a name is similar to thousands of others of its
+// of a vector, so one step of the bit-parallel distance advances 32 comparisons (names of up to 16
+// characters), 16 (up to 32) or 8 (up to 64). Where a name is similar to thousands of others of its
 // length (numbered names such as "Supplier 000001"), the partition filter passes nearly every name and
 // comparing all of them this way is the cheaper path.
 #pragma once
@@ -20,7 +20,7 @@ public:
     LengthBatch(const char* first, size_t count, size_t length);
 
     // Names compared per vector step.
-    static size_t lanesFor(size_t length) { return length <= 16 ? 16 : length <= 32 ? 8 : 4; }
+    static size_t lanesFor(size_t length) { return length <= 16 ? 32 : length <= 32 ? 16 : 8; }
 
     struct Hit {
         uint32_t index;  // of the name, from `first`
@@ -33,9 +33,9 @@ public:
     // Bytes of masks held (for the memory estimate of a run).
     size_t bytes() const { return masks_.size() * sizeof(Masks); }
 
-    // One vector of masks: a symbol's match masks for each name of a batch.
-    struct alignas(32) Masks {
-        unsigned char bytes[32];
+    // A symbol's match masks for each name of a batch: two 32-byte vectors.
+    struct alignas(64) Masks {
+        unsigned char bytes[64];
     };
 
 private:
