@@ -5,8 +5,8 @@
 #
 # BAR is one of: audit200k (the 200,000-row master with a 5,000-row employee list), scaling (the
 # audit with --json at 10k, 20k, 50k, 100k and 200k rows), degenerate (one
-# bank account / "N/A" names / one phone), degenerate-slow (numbered names, 1,000-character names;
-# minutes), read200k (loading the table), join10k (grouped join
+# bank account / "N/A" names / one phone), degenerate-slow (numbered names at 20k, 100k and 200k,
+# 1,000-character names 3,000 and 18,000 of them; minutes, best without a baseline), read200k (loading the table), join10k (grouped join
 # against all pairs, byte-identical JSON), kernels (Google Benchmark), or all (default). RUNS defaults
 # to 5. Builds into $CORVANEL_BENCH_BUILD (default build-bench; Release, -DCORVANEL_BENCH=ON) and
 # generates the inputs into bench-data/ once. With CORVANEL_BENCH_BASELINE set to another build's
@@ -105,8 +105,17 @@ if [[ "$BAR" == all || "$BAR" == degenerate ]]; then
   measure "degenerate: 50k, one phone" "$CORVANEL" audit "$DATA/deg-phone.csv"
 fi
 if [[ "$BAR" == degenerate-slow ]]; then  # minutes, not seconds: not part of "all"
+  # The larger sets live in slow/, out of same-bytes' way (a baseline before the batched comparison
+  # needs many minutes for each of them).
+  mkdir -p "$DATA/slow"
+  gen slow/deg-numbered-100k.csv vendors --rows 100000 --kind numbered-names
+  gen slow/deg-numbered-200k.csv vendors --rows 200000 --kind numbered-names
+  gen slow/deg-long-3k.csv vendors --rows 3000 --kind long-names
   measure "degenerate: 20k numbered names" "$CORVANEL" audit "$DATA/deg-numbered-20k.csv"
   measure "degenerate: 18k names of 1,000 characters" "$CORVANEL" audit "$DATA/deg-long-names.csv"
+  measure "degenerate: 3,000 names of 1,000 characters" "$CORVANEL" audit "$DATA/slow/deg-long-3k.csv"
+  measure "degenerate: 100k numbered names" "$CORVANEL" audit "$DATA/slow/deg-numbered-100k.csv"
+  measure "degenerate: 200k numbered names" "$CORVANEL" audit "$DATA/slow/deg-numbered-200k.csv"
 fi
 if [[ "$BAR" == all || "$BAR" == join10k ]]; then
   for f in v2k v10k; do

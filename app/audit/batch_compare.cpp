@@ -145,6 +145,7 @@ LengthBatch::LengthBatch(const char* first, size_t count, size_t length)
         if (s == 0) s = static_cast<uint16_t>(symbols++);
     }
     symbols_ = symbols;
+    if (symbols_ * (64 / lanes_) > kMaxBytesPerName) return;
     const size_t batches = (count + lanes_ - 1) / lanes_;
     masks_.assign(batches * symbols_, Masks{});
     const size_t laneBytes = 64 / lanes_;
@@ -161,7 +162,7 @@ LengthBatch::LengthBatch(const char* first, size_t count, size_t length)
 }
 
 void LengthBatch::within(std::string_view text, size_t from, size_t to, size_t limit, std::vector<Hit>& out) const {
-    if (text.size() > 2 * kMaxLength) throw std::logic_error("LengthBatch: text too long");
+    if (text.size() > 2 * kMaxLength || !usable()) throw std::logic_error("LengthBatch: text too long or not usable");
     to = std::min(to, count_);
     if (from >= to) return;
     uint16_t symbols[2 * kMaxLength];

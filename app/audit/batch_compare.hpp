@@ -16,8 +16,15 @@ class LengthBatch {
 public:
     static constexpr size_t kMaxLength = 64;
 
+    // Masks held per name at most: names with many different bytes (each byte a vector per batch)
+    // are not batched, which bounds the memory to this much per name.
+    static constexpr size_t kMaxBytesPerName = 256;
+
     // `count` names of `length` (1 to kMaxLength) stored back to back from `first`.
     LengthBatch(const char* first, size_t count, size_t length);
+
+    // False when the names hold too many different bytes; within then must not be called.
+    bool usable() const { return !masks_.empty(); }
 
     // Names compared per vector step.
     static size_t lanesFor(size_t length) { return length <= 16 ? 32 : length <= 32 ? 16 : 8; }

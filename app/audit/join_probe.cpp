@@ -219,13 +219,16 @@ const LengthBatch& Join::batchOf(size_t length) const {
     return *batches_[length];
 }
 
-void Join::compareBatched(uint32_t ps, size_t limit, size_t length, uint32_t endName, Scratch& scratch,
+bool Join::compareBatched(uint32_t ps, size_t limit, size_t length, uint32_t endName, Scratch& scratch,
                           std::vector<Found>& out) const {
+    const LengthBatch& batch = batchOf(length);
+    if (!batch.usable()) return false;
     auto& hits = scratch.hits;
     hits.clear();
     const uint32_t first = lengthStart_[length];
-    batchOf(length).within(names_[ps], 0, endName - first, limit, hits);
+    batch.within(names_[ps], 0, endName - first, limit, hits);
     for (const auto& h : hits) out.push_back({first + h.index, ps, h.distance});
+    return true;
 }
 
 void Join::probe(uint32_t ps, Scratch& scratch, std::vector<Found>& out) const {
@@ -268,10 +271,9 @@ void Join::probe(uint32_t ps, Scratch& scratch, std::vector<Found>& out) const {
         if (lr <= LengthBatch::kMaxLength &&
             static_cast<double>(postings) * settings_.postingCost >
                 static_cast<double>(endName - firstName) * static_cast<double>(l2) /
-                    static_cast<double>(LengthBatch::lanesFor(lr))) {
-            compareBatched(ps, t, lr, endName, scratch, out);
+                    static_cast<double>(LengthBatch::lanesFor(lr)) &&
+            compareBatched(ps, t, lr, endName, scratch, out))
             continue;
-        }
         scan(q, p, keptLists, scratch);
         verify(q, p, scratch, out);
     }

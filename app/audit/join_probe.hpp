@@ -63,8 +63,9 @@ public:
 
 private:
     const LengthBatch& batchOf(size_t length) const;
-    // Compares the name at `ps` with every earlier name of `length` (those before endName).
-    void compareBatched(uint32_t ps, size_t limit, size_t length, uint32_t endName, Scratch& scratch,
+    // Compares the name at `ps` with every earlier name of `length` (those before endName); false
+    // when that length cannot be batched.
+    bool compareBatched(uint32_t ps, size_t limit, size_t length, uint32_t endName, Scratch& scratch,
                         std::vector<Found>& out) const;
 
     const std::vector<std::string_view>& names_;

@@ -213,6 +213,14 @@ TEST(LookalikePairs, NumberedNamesAreComparedInBatchesAndStayExact) {
     keys.emplace_back("supplier 0001");  // shorter partners of other lengths
     keys.emplace_back("supplier 000012");
     EXPECT_EQ(lookalikePairs(keys), lookalikePairsAllPairs(keys));
+    // Names over 200 different bytes would need too many masks: the join walks their postings instead.
+    std::vector<std::string> wide;
+    for (int k = 0; k < 800; ++k) {
+        char digits[8];
+        std::snprintf(digits, sizeof digits, "%04d", k % 700);
+        wide.push_back(std::string(1, static_cast<char>(0x30 + k % 200)) + "supplierx" + digits);
+    }
+    EXPECT_EQ(lookalikePairs(wide), lookalikePairsAllPairs(wide));
 }
 
 TEST(LengthBatch, FindsExactlyTheNamesWithinTheLimit) {
@@ -224,6 +232,7 @@ TEST(LengthBatch, FindsExactlyTheNamesWithinTheLimit) {
         const size_t count = 37;
         for (size_t k = 0; k < count * length; ++k) names += "ab\xc3\xa9"[letter(rng)];
         const LengthBatch batch(names.data(), count, length);
+        ASSERT_TRUE(batch.usable());
         for (int round = 0; round < 12; ++round) {
             std::string text = names.substr((round % count) * length, length);
             const size_t edits = std::uniform_int_distribution<size_t>(0, length / 3 + 1)(rng);
@@ -247,6 +256,9 @@ TEST(LengthBatch, FindsExactlyTheNamesWithinTheLimit) {
             }
         }
     }
+    std::string bytes;
+    for (int c = 1; c < 256; ++c) bytes += static_cast<char>(c);
+    EXPECT_FALSE(LengthBatch(bytes.data(), 17, 15).usable());
 }
 
 TEST(LookalikePairs, ThresholdFollowsTheDoubleExpression) {
