@@ -92,6 +92,16 @@ bool joinSegments(const std::vector<std::string_view>& segments, TextPool& pool,
 }
 
 std::string_view sharedStringAt(const SheetContext& context, std::string_view value) {
+    if (!value.empty() && value.size() <= 9) {
+        // Plain digits, as every writer gives the index: no trimming or sign to consider.
+        size_t index = 0;
+        bool digits = true;
+        for (char c : value) {
+            digits = digits && c >= '0' && c <= '9';
+            index = index * 10 + static_cast<size_t>(c - '0');
+        }
+        if (digits) return index < context.sharedStrings.size() ? context.sharedStrings[index] : std::string_view{};
+    }
     const auto index = parseDecimal(text::trim(value));
     if (!index || *index < 0 || static_cast<size_t>(*index) >= context.sharedStrings.size()) return {};
     return context.sharedStrings[*index];
@@ -115,6 +125,104 @@ std::string_view cellText(std::string_view type, bool hasValue, std::string_view
 
 bool hasNul(std::string_view text) { return !text.empty() && std::memchr(text.data(), '\0', text.size()) != nullptr; }
 
+bool startsWith(const char* p, const char* end, std::string_view literal) {
+    return static_cast<size_t>(end - p) >= literal.size() && std::memcmp(p, literal.data(), literal.size()) == 0;
+}
+
+// True when `p` starts a tag of exactly that name (a prefixed name or a longer one does not).
+bool atTag(const char* p, const char* end, std::string_view name) {
+    if (!startsWith(p, end, name) || static_cast<size_t>(end - p) == name.size()) return false;
+    const char next = p[name.size()];
+    return next == '>' || next == '/' || next == ' ' || next == '\t' || next == '\n' || next == '\r';
+}
+
+// The raw text from `p` to the next '<', which must open `closing`; the position past `closing`,
+// or nullptr.
+const char* textBefore(const char* p, const char* end, std::string_view closing, std::string_view& text) {
+    const void* lt = std::memchr(p, '<', end - p);
+    if (lt == nullptr) return nullptr;
+    const char* stop = static_cast<const char*>(lt);
+    if (!startsWith(stop, end, closing)) return nullptr;
+    text = {p, static_cast<size_t>(stop - p)};
+    return stop + closing.size();
+}
+
+// Reads the element at `p` when it opens with the tag `name` (not self-closing) and holds nothing
+// but that tag's text before `closing`; the position past `closing`, or nullptr.
+const char* textElement(const XmlScanner& scanner, const char* p, std::string_view name, std::string_view closing,
+                        XmlScanner::Attributes& scratch, std::string_view& text) {
+    std::string_view tag;
+    bool selfClosing = false;
+    if (!atTag(p, scanner.limit(), name)) return nullptr;
+    p = scanner.readStartTag(p, tag, scratch, selfClosing);
+    if (p == nullptr || selfClosing) return nullptr;
+    return textBefore(p, scanner.limit(), closing, text);
+}
+
+// One text run as joinSegments reads a single segment (none when empty).
+bool runText(std::string_view raw, TextPool& pool, std::string& scratch, std::string_view& out) {
+    if (raw.empty()) {
+        out = {};
+        return true;
+    }
+    if (!needsXmlDecoding(raw)) {
+        out = raw;
+        return true;
+    }
+    scratch.clear();
+    if (!decodeXmlText(raw, scratch)) return false;
+    out = pool.add(scratch);
+    return true;
+}
+
+// Reads <outer ...><t ...>text</t> at `p` up to `closing` (which closes the t element, `outer` and
+// whatever else follows); the position past `closing`, or nullptr.
+const char* wrappedText(const XmlScanner& scanner, const char* p, std::string_view outer, std::string_view closing,
+                        XmlScanner::Attributes& scratch, std::string_view& text) {
+    std::string_view name;
+    bool selfClosing = false;
+    if (!atTag(p, scanner.limit(), outer)) return nullptr;
+    p = scanner.readStartTag(p, name, scratch, selfClosing);
+    if (p == nullptr || selfClosing) return nullptr;
+    return textElement(scanner, p, "<t", closing, scratch, text);
+}
+
+// A worksheet cell of the shapes writers produce, read in one step.
+struct PlainCell {
+    std::optional<std::string_view> ref, type, style;
+    bool hasValue = false;
+    std::string_view value, inlineText;  // raw
+};
+
+// Reads the cell element at `p` when it is <c .../>, <c ...></c>, <c ...><v>text</v></c> or
+// <c ...><is><t>text</t></is></c>, exactly as the token loop of readRowsFast reads it; the position
+// past it, or nullptr to leave the element to that loop.
+const char* readPlainCell(const XmlScanner& scanner, const char* p, XmlScanner::Attributes& attributes,
+                          PlainCell& cell) {
+    const char* const end = scanner.limit();
+    std::string_view name;
+    bool selfClosing = false;
+    p = scanner.readStartTag(p, name, attributes, selfClosing);
+    if (p == nullptr) return nullptr;
+    cell = PlainCell();
+    for (const auto& [n, v] : attributes) {
+        if (n == "r") {
+            if (!cell.ref) cell.ref = v;
+        } else if (n == "t") {
+            if (!cell.type) cell.type = v;
+        } else if (n == "s") {
+            if (!cell.style) cell.style = v;
+        }
+    }
+    if (selfClosing) return p;
+    if (startsWith(p, end, "</c>")) return p + 4;
+    if (const char* after = textElement(scanner, p, "<v", "</v></c>", attributes, cell.value)) {
+        cell.hasValue = true;
+        return after;
+    }
+    return wrappedText(scanner, p, "<is", "</t></is></c>", attributes, cell.inlineText);
+}
+
 void keepAlive(TextPool& pool, XmlText text) {
     pool.keep(std::make_shared<ByteBuffer>(std::move(text.bytes)));
 }
@@ -122,11 +230,39 @@ void keepAlive(TextPool& pool, XmlText text) {
 } // namespace
 
 bool readSharedStringsFast(std::string_view text, TextList& out) {
+    constexpr size_t kSampleItems = 4096;
     XmlScanner scanner(text);
     bool inItem = false, inText = false;
     std::vector<std::string_view> segments;
     std::string scratch;
+    XmlScanner::Attributes attributes;
+    size_t items = 0;
     for (;;) {
+        // <si><t>text</t></si>, nearly every item, in one step.
+        if (!inItem && scanner.nextIsFromText()) {
+            std::string_view raw;
+            const char* after = wrappedText(scanner, scanner.position(), "<si", "</t></si>", attributes, raw);
+            if (after != nullptr) {
+                std::string_view joined;
+                if (raw.empty()) {
+                    joined = {};
+                } else if (!needsXmlDecoding(raw)) {
+                    joined = raw;
+                } else {
+                    scratch.clear();
+                    if (!decodeXmlText(raw, scratch)) return false;
+                    joined = scratch;
+                }
+                out.push_back(joined);
+                scanner.skipTo(after);
+                // Reserve the list for the whole part by the density of the first items.
+                if (++items == kSampleItems) {
+                    const double scale = 1.1 * static_cast<double>(text.size()) / static_cast<double>(scanner.offset());
+                    out.reserve(static_cast<size_t>(scale * static_cast<double>(out.size())), 0);
+                }
+                continue;
+            }
+        }
         switch (scanner.next()) {
         case XmlScanner::Token::unsupported: return false;
         case XmlScanner::Token::end: return true;
@@ -221,7 +357,27 @@ bool readRowsFast(std::string_view text, const SheetContext& context, RecordList
     std::string_view type;
     std::vector<std::string_view> valueSegments, textSegments;
     std::string scratch;
+    XmlScanner::Attributes attributes;
+    PlainCell cell;
     for (;;) {
+        if (inRow && !inCell && scanner.nextIsFromText() && atTag(scanner.position(), scanner.limit(), "<c")) {
+            if (const char* after = readPlainCell(scanner, scanner.position(), attributes, cell)) {
+                if (cell.ref) {
+                    const long at = columnIndexFromRef(*cell.ref);
+                    if (at >= 0) column = at;
+                }
+                if (column < kColumnLimit) {
+                    std::string_view value, inlineText;
+                    if (!runText(cell.value, pool, scratch, value)) return false;
+                    if (!runText(cell.inlineText, pool, scratch, inlineText)) return false;
+                    sink.setCell(column, cellText(cell.type.value_or(std::string_view{}), cell.hasValue, value, inlineText,
+                                                  styleIndex(cell.style), context, pool));
+                }
+                ++column;
+                scanner.skipTo(after);
+                continue;
+            }
+        }
         switch (scanner.next()) {
         case XmlScanner::Token::unsupported: return false;
         case XmlScanner::Token::end: return true;

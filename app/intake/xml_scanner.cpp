@@ -34,6 +34,14 @@ bool isSpaceOnly(std::string_view s) {
     return true;
 }
 
+// The end of the name that starts at p, or nullptr when no name starts there.
+const char* scanName(const char* p, const char* end) {
+    if (p == end || !is(*p, kNameStart)) return nullptr;
+    ++p;
+    while (p < end && is(*p, kName)) ++p;
+    return p;
+}
+
 } // namespace
 
 XmlScanner::XmlScanner(std::string_view text, bool referencesInValues)
@@ -47,11 +55,10 @@ std::optional<std::string_view> XmlScanner::attribute(std::string_view qualified
 }
 
 bool XmlScanner::readName(std::string_view& out) {
-    const char* start = pos_;
-    if (pos_ == end_ || !is(*pos_, kNameStart)) return false;
-    ++pos_;
-    while (pos_ < end_ && is(*pos_, kName)) ++pos_;
-    out = {start, static_cast<size_t>(pos_ - start)};
+    const char* nameEnd = scanName(pos_, end_);
+    if (nameEnd == nullptr) return false;
+    out = {pos_, static_cast<size_t>(nameEnd - pos_)};
+    pos_ = nameEnd;
     return true;
 }
 
@@ -99,38 +106,52 @@ XmlScanner::Token XmlScanner::next() {
 
 XmlScanner::Token XmlScanner::startTag() {
     if (rootSeen_ && open_.empty()) return Token::unsupported;  // a second root element
-    ++pos_;
-    if (!readName(name_)) return Token::unsupported;
-    attributes_.clear();
-    for (;;) {
-        const char* beforeSpace = pos_;
-        while (pos_ < end_ && is(*pos_, kSpace)) ++pos_;
-        if (pos_ == end_) return Token::unsupported;
-        if (*pos_ == '>' || *pos_ == '/') break;
-        if (pos_ == beforeSpace) return Token::unsupported;  // attributes are separated by space
-        std::string_view attrName;
-        if (!readName(attrName)) return Token::unsupported;
-        if (end_ - pos_ < 2 || *pos_ != '=' || (pos_[1] != '"' && pos_[1] != '\'')) return Token::unsupported;
-        const char quote = pos_[1];
-        pos_ += 2;
-        const void* close = std::memchr(pos_, quote, end_ - pos_);
-        if (!close) return Token::unsupported;
-        const std::string_view value(pos_, static_cast<const char*>(close) - pos_);
-        for (char v : value)
-            if (is(v, badInValue_)) return Token::unsupported;
-        attributes_.emplace_back(attrName, value);
-        pos_ = static_cast<const char*>(close) + 1;
-    }
-    if (*pos_ == '/') {
-        if (end_ - pos_ < 2 || pos_[1] != '>') return Token::unsupported;
-        pos_ += 2;
-        pendingEnd_ = true;
-    } else {
-        ++pos_;
-    }
+    bool selfClosing = false;
+    const char* after = readStartTag(pos_, name_, attributes_, selfClosing);
+    if (after == nullptr) return Token::unsupported;
+    pos_ = after;
+    pendingEnd_ = selfClosing;
     open_.push_back(name_);
     rootSeen_ = true;
     return Token::startTag;
+}
+
+const char* XmlScanner::readStartTag(const char* p, std::string_view& name, Attributes& attributes,
+                                     bool& selfClosing) const {
+    const char* const end = end_;
+    ++p;
+    const char* nameEnd = scanName(p, end);
+    if (nameEnd == nullptr) return nullptr;
+    name = {p, static_cast<size_t>(nameEnd - p)};
+    p = nameEnd;
+    attributes.clear();
+    for (;;) {
+        const char* beforeSpace = p;
+        while (p < end && is(*p, kSpace)) ++p;
+        if (p == end) return nullptr;
+        if (*p == '>' || *p == '/') break;
+        if (p == beforeSpace) return nullptr;  // attributes are separated by space
+        const char* attrEnd = scanName(p, end);
+        if (attrEnd == nullptr) return nullptr;
+        const std::string_view attrName(p, static_cast<size_t>(attrEnd - p));
+        p = attrEnd;
+        if (end - p < 2 || *p != '=' || (p[1] != '"' && p[1] != '\'')) return nullptr;
+        const char quote = p[1];
+        p += 2;
+        const void* close = std::memchr(p, quote, end - p);
+        if (!close) return nullptr;
+        const std::string_view value(p, static_cast<const char*>(close) - p);
+        for (char v : value)
+            if (is(v, badInValue_)) return nullptr;
+        attributes.emplace_back(attrName, value);
+        p = static_cast<const char*>(close) + 1;
+    }
+    selfClosing = *p == '/';
+    if (selfClosing) {
+        if (end - p < 2 || p[1] != '>') return nullptr;
+        return p + 2;
+    }
+    return p + 1;
 }
 
 XmlScanner::Token XmlScanner::endTag() {

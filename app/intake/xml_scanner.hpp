@@ -17,6 +17,7 @@ namespace corvanel::intake {
 class XmlScanner {
 public:
     enum class Token { startTag, endTag, text, end, unsupported };
+    using Attributes = std::vector<std::pair<std::string_view, std::string_view>>;
 
     // `text` must be free of NUL bytes (the caller checks once) and outlive the scanner. With
     // referencesInValues, attribute values may hold entity and character references (the caller
@@ -37,6 +38,21 @@ public:
     // Bytes scanned so far.
     size_t offset() const { return static_cast<size_t>(pos_ - begin_); }
 
+    // For readers that take a frequent, fixed shape of markup in one step (a whole worksheet cell
+    // costs five tokens otherwise): where the next token starts, and the end of the text. Valid
+    // only when nextIsFromText().
+    const char* position() const { return pos_; }
+    const char* limit() const { return end_; }
+    // False right after a self-closing start tag, whose end tag comes next without reading text.
+    bool nextIsFromText() const { return !pendingEnd_; }
+    // Reads the start tag at `p` (a '<') exactly as next() would: its qualified name, attributes
+    // (`attributes` is cleared first) and whether it closes itself. Gives the position past it, or
+    // nullptr where next() would report the tag unsupported. The scanner does not move.
+    const char* readStartTag(const char* p, std::string_view& name, Attributes& attributes, bool& selfClosing) const;
+    // Continues at `p`. The bytes skipped must be whole elements, balanced and of a shape next()
+    // accepts, within the current element.
+    void skipTo(const char* p) { pos_ = p; }
+
 private:
     Token startTag();
     Token endTag();
@@ -46,7 +62,7 @@ private:
     const char* pos_;
     const char* end_;
     std::vector<std::string_view> open_;
-    std::vector<std::pair<std::string_view, std::string_view>> attributes_;
+    Attributes attributes_;
     std::string_view name_, text_;
     uint8_t badInValue_;
     bool pendingEnd_ = false;
