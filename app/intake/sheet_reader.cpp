@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace corvanel::intake {
 namespace {
@@ -125,6 +128,44 @@ std::string_view cellText(std::string_view type, bool hasValue, std::string_view
 
 bool hasNul(std::string_view text) { return !text.empty() && std::memchr(text.data(), '\0', text.size()) != nullptr; }
 
+// A literal of N - 1 bytes at p; the size is a constant, so the comparison is a few instructions.
+template <size_t N>
+bool isAt(const char* p, const char* end, const char (&literal)[N]) {
+    return static_cast<size_t>(end - p) >= N - 1 && std::memcmp(p, literal, N - 1) == 0;
+}
+
+// The next '<' from p (nullptr when there is none), noting whether the text before it needs
+// decoding (as needsXmlDecoding tells). Texts here are mostly a few bytes, too short to repay a
+// library call per search.
+const char* textEnd(const char* p, const char* end, bool& needsDecoding) {
+    uint8_t seen = 0;
+#if defined(__SSE2__)
+    const __m128i lt = _mm_set1_epi8('<'), amp = _mm_set1_epi8('&'), cr = _mm_set1_epi8('\r');
+    while (end - p >= 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const unsigned stops = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lt)));
+        unsigned special = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, amp), _mm_cmpeq_epi8(chunk, cr))));
+        if (stops != 0) {
+            const unsigned at = static_cast<unsigned>(__builtin_ctz(stops));
+            special &= (1u << at) - 1;
+            needsDecoding = seen != 0 || special != 0;
+            return p + at;
+        }
+        seen |= special != 0;
+        p += 16;
+    }
+#endif
+    for (; p < end; ++p) {
+        if (*p == '<') {
+            needsDecoding = seen != 0;
+            return p;
+        }
+        seen |= *p == '&' || *p == '\r';
+    }
+    return nullptr;
+}
+
 bool startsWith(const char* p, const char* end, std::string_view literal) {
     return static_cast<size_t>(end - p) >= literal.size() && std::memcmp(p, literal.data(), literal.size()) == 0;
 }
@@ -160,12 +201,12 @@ const char* textElement(const XmlScanner& scanner, const char* p, std::string_vi
 }
 
 // One text run as joinSegments reads a single segment (none when empty).
-bool runText(std::string_view raw, TextPool& pool, std::string& scratch, std::string_view& out) {
+bool runText(std::string_view raw, bool needsDecoding, TextPool& pool, std::string& scratch, std::string_view& out) {
     if (raw.empty()) {
         out = {};
         return true;
     }
-    if (!needsXmlDecoding(raw)) {
+    if (!needsDecoding) {
         out = raw;
         return true;
     }
@@ -192,7 +233,19 @@ struct PlainCell {
     std::optional<std::string_view> ref, type, style;
     bool hasValue = false;
     std::string_view value, inlineText;  // raw
+    bool valueNeedsDecoding = false, textNeedsDecoding = false;
 };
+
+// The text from p to the next '<', which must open `closing`; the position past `closing`, or
+// nullptr.
+template <size_t N>
+const char* plainText(const char* p, const char* end, const char (&closing)[N], std::string_view& text,
+                      bool& needsDecoding) {
+    const char* stop = textEnd(p, end, needsDecoding);
+    if (stop == nullptr || !isAt(stop, end, closing)) return nullptr;
+    text = {p, static_cast<size_t>(stop - p)};
+    return stop + (N - 1);
+}
 
 // Reads the cell element at `p` when it is <c .../>, <c ...></c>, <c ...><v>text</v></c> or
 // <c ...><is><t>text</t></is></c>, exactly as the token loop of readRowsFast reads it; the position
@@ -202,25 +255,34 @@ const char* readPlainCell(const XmlScanner& scanner, const char* p, XmlScanner::
     const char* const end = scanner.limit();
     std::string_view name;
     bool selfClosing = false;
-    p = scanner.readStartTag(p, name, attributes, selfClosing);
-    if (p == nullptr) return nullptr;
     cell = PlainCell();
-    for (const auto& [n, v] : attributes) {
-        if (n == "r") {
+    p = scanner.readStartTag(p, name, selfClosing, [&cell](std::string_view n, std::string_view v) {
+        if (n.size() != 1) return;
+        if (n[0] == 'r') {
             if (!cell.ref) cell.ref = v;
-        } else if (n == "t") {
+        } else if (n[0] == 't') {
             if (!cell.type) cell.type = v;
-        } else if (n == "s") {
+        } else if (n[0] == 's') {
             if (!cell.style) cell.style = v;
         }
-    }
+    });
+    if (p == nullptr) return nullptr;
     if (selfClosing) return p;
-    if (startsWith(p, end, "</c>")) return p + 4;
+    if (isAt(p, end, "</c>")) return p + 4;
+    // The inner tags nearly always come without attributes.
+    if (isAt(p, end, "<v>")) {
+        cell.hasValue = true;
+        return plainText(p + 3, end, "</v></c>", cell.value, cell.valueNeedsDecoding);
+    }
+    if (isAt(p, end, "<is><t>")) return plainText(p + 7, end, "</t></is></c>", cell.inlineText, cell.textNeedsDecoding);
     if (const char* after = textElement(scanner, p, "<v", "</v></c>", attributes, cell.value)) {
         cell.hasValue = true;
+        cell.valueNeedsDecoding = needsXmlDecoding(cell.value);
         return after;
     }
-    return wrappedText(scanner, p, "<is", "</t></is></c>", attributes, cell.inlineText);
+    const char* after = wrappedText(scanner, p, "<is", "</t></is></c>", attributes, cell.inlineText);
+    cell.textNeedsDecoding = after != nullptr && needsXmlDecoding(cell.inlineText);
+    return after;
 }
 
 void keepAlive(TextPool& pool, XmlText text) {
@@ -239,14 +301,21 @@ bool readSharedStringsFast(std::string_view text, TextList& out) {
     size_t items = 0;
     for (;;) {
         // <si><t>text</t></si>, nearly every item, in one step.
-        if (!inItem && scanner.nextIsFromText()) {
+        if (!inItem && scanner.canSkip()) {
+            const char* p = scanner.position();
             std::string_view raw;
-            const char* after = wrappedText(scanner, scanner.position(), "<si", "</t></si>", attributes, raw);
+            bool needsDecoding = false;
+            const char* after = nullptr;
+            if (isAt(p, scanner.limit(), "<si><t>")) {
+                after = plainText(p + 7, scanner.limit(), "</t></si>", raw, needsDecoding);
+            } else if ((after = wrappedText(scanner, p, "<si", "</t></si>", attributes, raw))) {
+                needsDecoding = needsXmlDecoding(raw);
+            }
             if (after != nullptr) {
                 std::string_view joined;
                 if (raw.empty()) {
                     joined = {};
-                } else if (!needsXmlDecoding(raw)) {
+                } else if (!needsDecoding) {
                     joined = raw;
                 } else {
                     scratch.clear();
@@ -360,7 +429,7 @@ bool readRowsFast(std::string_view text, const SheetContext& context, RecordList
     XmlScanner::Attributes attributes;
     PlainCell cell;
     for (;;) {
-        if (inRow && !inCell && scanner.nextIsFromText() && atTag(scanner.position(), scanner.limit(), "<c")) {
+        if (inRow && !inCell && scanner.canSkip() && atTag(scanner.position(), scanner.limit(), "<c")) {
             if (const char* after = readPlainCell(scanner, scanner.position(), attributes, cell)) {
                 if (cell.ref) {
                     const long at = columnIndexFromRef(*cell.ref);
@@ -368,8 +437,8 @@ bool readRowsFast(std::string_view text, const SheetContext& context, RecordList
                 }
                 if (column < kColumnLimit) {
                     std::string_view value, inlineText;
-                    if (!runText(cell.value, pool, scratch, value)) return false;
-                    if (!runText(cell.inlineText, pool, scratch, inlineText)) return false;
+                    if (!runText(cell.value, cell.valueNeedsDecoding, pool, scratch, value)) return false;
+                    if (!runText(cell.inlineText, cell.textNeedsDecoding, pool, scratch, inlineText)) return false;
                     sink.setCell(column, cellText(cell.type.value_or(std::string_view{}), cell.hasValue, value, inlineText,
                                                   styleIndex(cell.style), context, pool));
                 }

@@ -8,38 +8,12 @@
 namespace corvanel::intake {
 namespace {
 
-enum CharClass : uint8_t { kNameStart = 1, kName = 2, kSpace = 4, kBadInValue = 8, kReference = 16 };
-
-constexpr std::array<uint8_t, 256> makeClasses() {
-    std::array<uint8_t, 256> t{};
-    for (int c = 'a'; c <= 'z'; ++c) t[c] |= kNameStart | kName;
-    for (int c = 'A'; c <= 'Z'; ++c) t[c] |= kNameStart | kName;
-    for (int c = '0'; c <= '9'; ++c) t[c] |= kName;
-    t['_'] |= kNameStart | kName;
-    t[':'] |= kName;
-    t['.'] |= kName;
-    t['-'] |= kName;
-    for (int c : {' ', '\t', '\n', '\r'}) t[c] |= kSpace;
-    for (int c : {'<', '\t', '\n', '\r'}) t[c] |= kBadInValue;
-    t['&'] |= kReference;
-    return t;
-}
-constexpr std::array<uint8_t, 256> kClasses = makeClasses();
-
-inline bool is(char c, uint8_t cls) { return (kClasses[static_cast<unsigned char>(c)] & cls) != 0; }
+using namespace xml_detail;
 
 bool isSpaceOnly(std::string_view s) {
     for (char c : s)
         if (!is(c, kSpace)) return false;
     return true;
-}
-
-// The end of the name that starts at p, or nullptr when no name starts there.
-const char* scanName(const char* p, const char* end) {
-    if (p == end || !is(*p, kNameStart)) return nullptr;
-    ++p;
-    while (p < end && is(*p, kName)) ++p;
-    return p;
 }
 
 } // namespace
@@ -118,40 +92,9 @@ XmlScanner::Token XmlScanner::startTag() {
 
 const char* XmlScanner::readStartTag(const char* p, std::string_view& name, Attributes& attributes,
                                      bool& selfClosing) const {
-    const char* const end = end_;
-    ++p;
-    const char* nameEnd = scanName(p, end);
-    if (nameEnd == nullptr) return nullptr;
-    name = {p, static_cast<size_t>(nameEnd - p)};
-    p = nameEnd;
     attributes.clear();
-    for (;;) {
-        const char* beforeSpace = p;
-        while (p < end && is(*p, kSpace)) ++p;
-        if (p == end) return nullptr;
-        if (*p == '>' || *p == '/') break;
-        if (p == beforeSpace) return nullptr;  // attributes are separated by space
-        const char* attrEnd = scanName(p, end);
-        if (attrEnd == nullptr) return nullptr;
-        const std::string_view attrName(p, static_cast<size_t>(attrEnd - p));
-        p = attrEnd;
-        if (end - p < 2 || *p != '=' || (p[1] != '"' && p[1] != '\'')) return nullptr;
-        const char quote = p[1];
-        p += 2;
-        const void* close = std::memchr(p, quote, end - p);
-        if (!close) return nullptr;
-        const std::string_view value(p, static_cast<const char*>(close) - p);
-        for (char v : value)
-            if (is(v, badInValue_)) return nullptr;
-        attributes.emplace_back(attrName, value);
-        p = static_cast<const char*>(close) + 1;
-    }
-    selfClosing = *p == '/';
-    if (selfClosing) {
-        if (end - p < 2 || p[1] != '>') return nullptr;
-        return p + 2;
-    }
-    return p + 1;
+    return readStartTag(p, name, selfClosing,
+                        [&](std::string_view n, std::string_view v) { attributes.emplace_back(n, v); });
 }
 
 XmlScanner::Token XmlScanner::endTag() {
