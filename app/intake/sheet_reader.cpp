@@ -229,11 +229,13 @@ const char* wrappedText(const XmlScanner& scanner, const char* p, std::string_vi
 }
 
 // A worksheet cell of the shapes writers produce, read in one step.
+// readPlainCell sets every field, one by one: zeroing the whole struct or chained assignments
+// compiled to stores read back at once, which stall (this loop runs once per cell).
 struct PlainCell {
-    std::optional<std::string_view> ref, type, style;
-    bool hasValue = false;
+    std::string_view ref, type, style;  // a null data() for an absent attribute
+    bool hasValue;
     std::string_view value, inlineText;  // raw
-    bool valueNeedsDecoding = false, textNeedsDecoding = false;
+    bool valueNeedsDecoding, textNeedsDecoding;
 };
 
 // The text from p to the next '<', which must open `closing`; the position past `closing`, or
@@ -255,15 +257,23 @@ const char* readPlainCell(const XmlScanner& scanner, const char* p, XmlScanner::
     const char* const end = scanner.limit();
     std::string_view name;
     bool selfClosing = false;
-    cell = PlainCell();
+    cell.ref = {};
+    cell.type = {};
+    cell.style = {};
+    cell.value = {};
+    cell.inlineText = {};
+    cell.hasValue = false;
+    cell.valueNeedsDecoding = false;
+    cell.textNeedsDecoding = false;
     p = scanner.readStartTag(p, name, selfClosing, [&cell](std::string_view n, std::string_view v) {
         if (n.size() != 1) return;
+        // Attribute values point into the text, so an empty one still has data().
         if (n[0] == 'r') {
-            if (!cell.ref) cell.ref = v;
+            if (cell.ref.data() == nullptr) cell.ref = v;
         } else if (n[0] == 't') {
-            if (!cell.type) cell.type = v;
+            if (cell.type.data() == nullptr) cell.type = v;
         } else if (n[0] == 's') {
-            if (!cell.style) cell.style = v;
+            if (cell.style.data() == nullptr) cell.style = v;
         }
     });
     if (p == nullptr) return nullptr;
@@ -427,20 +437,20 @@ bool readRowsFast(std::string_view text, const SheetContext& context, RecordList
     std::vector<std::string_view> valueSegments, textSegments;
     std::string scratch;
     XmlScanner::Attributes attributes;
-    PlainCell cell;
     for (;;) {
         if (inRow && !inCell && scanner.canSkip() && atTag(scanner.position(), scanner.limit(), "<c")) {
+            PlainCell cell;
             if (const char* after = readPlainCell(scanner, scanner.position(), attributes, cell)) {
-                if (cell.ref) {
-                    const long at = columnIndexFromRef(*cell.ref);
+                if (cell.ref.data() != nullptr) {
+                    const long at = columnIndexFromRef(cell.ref);
                     if (at >= 0) column = at;
                 }
                 if (column < kColumnLimit) {
                     std::string_view value, inlineText;
                     if (!runText(cell.value, cell.valueNeedsDecoding, pool, scratch, value)) return false;
                     if (!runText(cell.inlineText, cell.textNeedsDecoding, pool, scratch, inlineText)) return false;
-                    sink.setCell(column, cellText(cell.type.value_or(std::string_view{}), cell.hasValue, value, inlineText,
-                                                  styleIndex(cell.style), context, pool));
+                    const long cellStyle = cell.style.data() == nullptr ? -1 : styleIndex(cell.style);
+                    sink.setCell(column, cellText(cell.type, cell.hasValue, value, inlineText, cellStyle, context, pool));
                 }
                 ++column;
                 scanner.skipTo(after);
