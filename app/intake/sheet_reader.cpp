@@ -232,7 +232,8 @@ const char* wrappedText(const XmlScanner& scanner, const char* p, std::string_vi
 // readPlainCell sets every field, one by one: zeroing the whole struct or chained assignments
 // compiled to stores read back at once, which stall (this loop runs once per cell).
 struct PlainCell {
-    std::string_view ref, type, style;  // a null data() for an absent attribute
+    long refColumn;               // of the r attribute; -1 when absent or without letters
+    std::string_view type, style;  // a null data() for an absent attribute
     bool hasValue;
     std::string_view value, inlineText;  // raw
     bool valueNeedsDecoding, textNeedsDecoding;
@@ -249,6 +250,43 @@ const char* plainText(const char* p, const char* end, const char (&closing)[N], 
     return stop + (N - 1);
 }
 
+// The cell start tag as writers give it: <c r="B12"> with at most one t="..." (letters) and one
+// s="..." (digits) after r, a single space before each. It reads exactly as through
+// XmlScanner::readStartTag, without the general attribute loop. The position past it, or nullptr.
+const char* usualCellTag(const char* p, const char* end, PlainCell& cell, bool& selfClosing) {
+    if (!isAt(p, end, "<c r=\"")) return nullptr;
+    p += 6;
+    long column = 0;
+    const char* letters = p;
+    while (p < end && p - letters < 3 && *p >= 'A' && *p <= 'Z') column = column * 26 + (*p++ - 'A' + 1);
+    const char* digits = p;
+    while (p < end && *p >= '0' && *p <= '9') ++p;
+    if (digits == letters || p == digits || p - digits > 7 || p == end || *p != '"') return nullptr;
+    cell.refColumn = column - 1;
+    ++p;
+    for (;;) {
+        if (p == end) return nullptr;
+        if (*p == '>') {
+            selfClosing = false;
+            return p + 1;
+        }
+        if (*p == '/') {
+            if (end - p < 2 || p[1] != '>') return nullptr;
+            selfClosing = true;
+            return p + 2;
+        }
+        const bool type = isAt(p, end, " t=\"") && cell.type.data() == nullptr;
+        const bool style = !type && isAt(p, end, " s=\"") && cell.style.data() == nullptr;
+        if (!type && !style) return nullptr;
+        p += 4;
+        const char* value = p;
+        while (p < end && (type ? ((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z')) : (*p >= '0' && *p <= '9'))) ++p;
+        if (p == end || *p != '"') return nullptr;
+        (type ? cell.type : cell.style) = std::string_view(value, static_cast<size_t>(p - value));
+        ++p;
+    }
+}
+
 // Reads the cell element at `p` when it is <c .../>, <c ...></c>, <c ...><v>text</v></c> or
 // <c ...><is><t>text</t></is></c>, exactly as the token loop of readRowsFast reads it; the position
 // past it, or nullptr to leave the element to that loop.
@@ -257,7 +295,7 @@ const char* readPlainCell(const XmlScanner& scanner, const char* p, XmlScanner::
     const char* const end = scanner.limit();
     std::string_view name;
     bool selfClosing = false;
-    cell.ref = {};
+    cell.refColumn = -1;
     cell.type = {};
     cell.style = {};
     cell.value = {};
@@ -265,18 +303,27 @@ const char* readPlainCell(const XmlScanner& scanner, const char* p, XmlScanner::
     cell.hasValue = false;
     cell.valueNeedsDecoding = false;
     cell.textNeedsDecoding = false;
-    p = scanner.readStartTag(p, name, selfClosing, [&cell](std::string_view n, std::string_view v) {
-        if (n.size() != 1) return;
-        // Attribute values point into the text, so an empty one still has data().
-        if (n[0] == 'r') {
-            if (cell.ref.data() == nullptr) cell.ref = v;
-        } else if (n[0] == 't') {
-            if (cell.type.data() == nullptr) cell.type = v;
-        } else if (n[0] == 's') {
-            if (cell.style.data() == nullptr) cell.style = v;
-        }
-    });
-    if (p == nullptr) return nullptr;
+    if (const char* after = usualCellTag(p, end, cell, selfClosing)) {
+        p = after;
+    } else {
+        cell.refColumn = -1;
+        cell.type = {};
+        cell.style = {};
+        std::string_view ref;
+        p = scanner.readStartTag(p, name, selfClosing, [&](std::string_view n, std::string_view v) {
+            if (n.size() != 1) return;
+            // Attribute values point into the text, so an empty one still has data().
+            if (n[0] == 'r') {
+                if (ref.data() == nullptr) ref = v;
+            } else if (n[0] == 't') {
+                if (cell.type.data() == nullptr) cell.type = v;
+            } else if (n[0] == 's') {
+                if (cell.style.data() == nullptr) cell.style = v;
+            }
+        });
+        if (p == nullptr) return nullptr;
+        if (ref.data() != nullptr) cell.refColumn = columnIndexFromRef(ref);
+    }
     if (selfClosing) return p;
     if (isAt(p, end, "</c>")) return p + 4;
     // The inner tags nearly always come without attributes.
@@ -441,10 +488,7 @@ bool readRowsFast(std::string_view text, const SheetContext& context, RecordList
         if (inRow && !inCell && scanner.canSkip() && atTag(scanner.position(), scanner.limit(), "<c")) {
             PlainCell cell;
             if (const char* after = readPlainCell(scanner, scanner.position(), attributes, cell)) {
-                if (cell.ref.data() != nullptr) {
-                    const long at = columnIndexFromRef(cell.ref);
-                    if (at >= 0) column = at;
-                }
+                if (cell.refColumn >= 0) column = cell.refColumn;
                 if (column < kColumnLimit) {
                     std::string_view value, inlineText;
                     if (!runText(cell.value, cell.valueNeedsDecoding, pool, scratch, value)) return false;
