@@ -5,6 +5,7 @@
 #include "text/unicode.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #if defined(__SSE2__)
@@ -346,6 +347,13 @@ void keepAlive(TextPool& pool, XmlText text) {
     pool.keep(std::make_shared<ByteBuffer>(std::move(text.bytes)));
 }
 
+bool anyCellWithin(const RecordList& records, size_t from, std::string_view part) {
+    const auto begin = reinterpret_cast<uintptr_t>(part.data());
+    return std::any_of(records.cells.begin() + static_cast<ptrdiff_t>(from), records.cells.end(), [&](std::string_view cell) {
+        return reinterpret_cast<uintptr_t>(cell.data()) - begin < part.size();
+    });
+}
+
 } // namespace
 
 bool readSharedStringsFast(std::string_view text, TextList& out) {
@@ -601,8 +609,11 @@ void readRowsTree(XmlText text, const SheetContext& context, RecordList& records
 }
 
 void readRows(XmlText text, const SheetContext& context, RecordList& records) {
+    const size_t cellsBefore = records.cells.size();
     if (!hasNul(text.view()) && readRowsFast(text.view(), context, records)) {
-        keepAlive(*records.pool, std::move(text));
+        // When every cell is a shared string, a date or a boolean, none points into the part, and
+        // the workbook's largest buffer goes now instead of living as long as the table.
+        if (anyCellWithin(records, cellsBefore, text.view())) keepAlive(*records.pool, std::move(text));
         return;
     }
     records.clear();
