@@ -229,9 +229,9 @@ const char* wrappedText(const XmlScanner& scanner, const char* p, std::string_vi
     return textElement(scanner, p, "<t", closing, scratch, text);
 }
 
-// A worksheet cell of the shapes writers produce, read in one step.
-// readPlainCell sets every field, one by one: zeroing the whole struct or chained assignments
-// compiled to stores read back at once, which stall (this loop runs once per cell).
+// A worksheet cell of the shapes writers produce, read in one step. readPlainCell sets every
+// field, one by one: zeroing the whole struct or chained assignments compiled to stores read back
+// at once, which stall (this runs once per cell).
 struct PlainCell {
     long refColumn;               // of the r attribute; -1 when absent or without letters
     std::string_view type, style;  // a null data() for an absent attribute
@@ -307,6 +307,7 @@ const char* readPlainCell(const XmlScanner& scanner, const char* p, XmlScanner::
     if (const char* after = usualCellTag(p, end, cell, selfClosing)) {
         p = after;
     } else {
+        // usualCellTag may have taken some attributes before it gave up.
         cell.refColumn = -1;
         cell.type = {};
         cell.style = {};
