@@ -7,7 +7,6 @@
 #pragma once
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +15,7 @@
 
 namespace corvanel::intake {
 
+// Character classes of the scanner, here for the start-tag reader that callers inline.
 namespace xml_detail {
 
 enum CharClass : uint8_t { kNameStart = 1, kName = 2, kSpace = 4, kBadInValue = 8, kReference = 16 };
