@@ -5,8 +5,12 @@
 #include "text/unicode.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <limits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace corvanel::intake {
 namespace {
@@ -92,6 +96,16 @@ bool joinSegments(const std::vector<std::string_view>& segments, TextPool& pool,
 }
 
 std::string_view sharedStringAt(const SheetContext& context, std::string_view value) {
+    if (!value.empty() && value.size() <= 9) {
+        // Plain digits, as every writer gives the index: no trimming or sign to consider.
+        size_t index = 0;
+        bool digits = true;
+        for (char c : value) {
+            digits = digits && c >= '0' && c <= '9';
+            index = index * 10 + static_cast<size_t>(c - '0');
+        }
+        if (digits) return index < context.sharedStrings.size() ? context.sharedStrings[index] : std::string_view{};
+    }
     const auto index = parseDecimal(text::trim(value));
     if (!index || *index < 0 || static_cast<size_t>(*index) >= context.sharedStrings.size()) return {};
     return context.sharedStrings[*index];
@@ -115,18 +129,275 @@ std::string_view cellText(std::string_view type, bool hasValue, std::string_view
 
 bool hasNul(std::string_view text) { return !text.empty() && std::memchr(text.data(), '\0', text.size()) != nullptr; }
 
+// A literal of N - 1 bytes at p; the size is a constant, so the comparison is a few instructions.
+template <size_t N>
+bool isAt(const char* p, const char* end, const char (&literal)[N]) {
+    return static_cast<size_t>(end - p) >= N - 1 && std::memcmp(p, literal, N - 1) == 0;
+}
+
+// The next '<' from p (nullptr when there is none), noting whether the text before it needs
+// decoding (as needsXmlDecoding tells). Texts here are mostly a few bytes, too short to repay a
+// library call per search.
+const char* textEnd(const char* p, const char* end, bool& needsDecoding) {
+    uint8_t seen = 0;
+#if defined(__SSE2__)
+    const __m128i lt = _mm_set1_epi8('<'), amp = _mm_set1_epi8('&'), cr = _mm_set1_epi8('\r');
+    while (end - p >= 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const unsigned stops = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lt)));
+        unsigned special = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, amp), _mm_cmpeq_epi8(chunk, cr))));
+        if (stops != 0) {
+            const unsigned at = static_cast<unsigned>(__builtin_ctz(stops));
+            special &= (1u << at) - 1;
+            needsDecoding = seen != 0 || special != 0;
+            return p + at;
+        }
+        seen |= special != 0;
+        p += 16;
+    }
+#endif
+    for (; p < end; ++p) {
+        if (*p == '<') {
+            needsDecoding = seen != 0;
+            return p;
+        }
+        seen |= *p == '&' || *p == '\r';
+    }
+    return nullptr;
+}
+
+bool startsWith(const char* p, const char* end, std::string_view literal) {
+    return static_cast<size_t>(end - p) >= literal.size() && std::memcmp(p, literal.data(), literal.size()) == 0;
+}
+
+// True when `p` starts a tag of exactly that name (a prefixed name or a longer one does not).
+bool atTag(const char* p, const char* end, std::string_view name) {
+    if (!startsWith(p, end, name) || static_cast<size_t>(end - p) == name.size()) return false;
+    const char next = p[name.size()];
+    return next == '>' || next == '/' || next == ' ' || next == '\t' || next == '\n' || next == '\r';
+}
+
+// The raw text from `p` to the next '<', which must open `closing`; the position past `closing`,
+// or nullptr.
+const char* textBefore(const char* p, const char* end, std::string_view closing, std::string_view& text) {
+    const void* lt = std::memchr(p, '<', end - p);
+    if (lt == nullptr) return nullptr;
+    const char* stop = static_cast<const char*>(lt);
+    if (!startsWith(stop, end, closing)) return nullptr;
+    text = {p, static_cast<size_t>(stop - p)};
+    return stop + closing.size();
+}
+
+// Reads the element at `p` when it opens with the tag `name` (not self-closing) and holds nothing
+// but that tag's text before `closing`; the position past `closing`, or nullptr.
+const char* textElement(const XmlScanner& scanner, const char* p, std::string_view name, std::string_view closing,
+                        XmlScanner::Attributes& scratch, std::string_view& text) {
+    std::string_view tag;
+    bool selfClosing = false;
+    if (!atTag(p, scanner.limit(), name)) return nullptr;
+    p = scanner.readStartTag(p, tag, scratch, selfClosing);
+    if (p == nullptr || selfClosing) return nullptr;
+    return textBefore(p, scanner.limit(), closing, text);
+}
+
+// One text run as joinSegments reads a single segment (none when empty).
+bool runText(std::string_view raw, bool needsDecoding, TextPool& pool, std::string& scratch, std::string_view& out) {
+    if (raw.empty()) {
+        out = {};
+        return true;
+    }
+    if (!needsDecoding) {
+        out = raw;
+        return true;
+    }
+    scratch.clear();
+    if (!decodeXmlText(raw, scratch)) return false;
+    out = pool.add(scratch);
+    return true;
+}
+
+// Reads <outer ...><t ...>text</t> at `p` up to `closing` (which closes the t element, `outer` and
+// whatever else follows); the position past `closing`, or nullptr.
+const char* wrappedText(const XmlScanner& scanner, const char* p, std::string_view outer, std::string_view closing,
+                        XmlScanner::Attributes& scratch, std::string_view& text) {
+    std::string_view name;
+    bool selfClosing = false;
+    if (!atTag(p, scanner.limit(), outer)) return nullptr;
+    p = scanner.readStartTag(p, name, scratch, selfClosing);
+    if (p == nullptr || selfClosing) return nullptr;
+    return textElement(scanner, p, "<t", closing, scratch, text);
+}
+
+// A worksheet cell of the shapes writers produce, read in one step. readPlainCell sets every
+// field, one by one: zeroing the whole struct or chained assignments compiled to stores read back
+// at once, which stall (this runs once per cell).
+struct PlainCell {
+    long refColumn;               // of the r attribute; -1 when absent or without letters
+    std::string_view type, style;  // a null data() for an absent attribute
+    bool hasValue;
+    std::string_view value, inlineText;  // raw
+    bool valueNeedsDecoding, textNeedsDecoding;
+};
+
+// The text from p to the next '<', which must open `closing`; the position past `closing`, or
+// nullptr.
+template <size_t N>
+const char* plainText(const char* p, const char* end, const char (&closing)[N], std::string_view& text,
+                      bool& needsDecoding) {
+    const char* stop = textEnd(p, end, needsDecoding);
+    if (stop == nullptr || !isAt(stop, end, closing)) return nullptr;
+    text = {p, static_cast<size_t>(stop - p)};
+    return stop + (N - 1);
+}
+
+// The cell start tag as writers give it: <c r="B12"> with at most one t="..." (letters) and one
+// s="..." (digits) after r, a single space before each. It reads exactly as through
+// XmlScanner::readStartTag, without the general attribute loop. The position past it, or nullptr.
+const char* usualCellTag(const char* p, const char* end, PlainCell& cell, bool& selfClosing) {
+    if (!isAt(p, end, "<c r=\"")) return nullptr;
+    p += 6;
+    long column = 0;
+    const char* letters = p;
+    while (p < end && p - letters < 3 && *p >= 'A' && *p <= 'Z') column = column * 26 + (*p++ - 'A' + 1);
+    const char* digits = p;
+    while (p < end && *p >= '0' && *p <= '9') ++p;
+    if (digits == letters || p == digits || p - digits > 7 || p == end || *p != '"') return nullptr;
+    cell.refColumn = column - 1;
+    ++p;
+    for (;;) {
+        if (p == end) return nullptr;
+        if (*p == '>') {
+            selfClosing = false;
+            return p + 1;
+        }
+        if (*p == '/') {
+            if (end - p < 2 || p[1] != '>') return nullptr;
+            selfClosing = true;
+            return p + 2;
+        }
+        const bool type = isAt(p, end, " t=\"") && cell.type.data() == nullptr;
+        const bool style = !type && isAt(p, end, " s=\"") && cell.style.data() == nullptr;
+        if (!type && !style) return nullptr;
+        p += 4;
+        const char* value = p;
+        while (p < end && (type ? ((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z')) : (*p >= '0' && *p <= '9'))) ++p;
+        if (p == end || *p != '"') return nullptr;
+        (type ? cell.type : cell.style) = std::string_view(value, static_cast<size_t>(p - value));
+        ++p;
+    }
+}
+
+// Reads the cell element at `p` when it is <c .../>, <c ...></c>, <c ...><v>text</v></c> or
+// <c ...><is><t>text</t></is></c>, exactly as the token loop of readRowsFast reads it; the position
+// past it, or nullptr to leave the element to that loop.
+const char* readPlainCell(const XmlScanner& scanner, const char* p, XmlScanner::Attributes& attributes,
+                          PlainCell& cell) {
+    const char* const end = scanner.limit();
+    std::string_view name;
+    bool selfClosing = false;
+    cell.refColumn = -1;
+    cell.type = {};
+    cell.style = {};
+    cell.value = {};
+    cell.inlineText = {};
+    cell.hasValue = false;
+    cell.valueNeedsDecoding = false;
+    cell.textNeedsDecoding = false;
+    if (const char* after = usualCellTag(p, end, cell, selfClosing)) {
+        p = after;
+    } else {
+        // usualCellTag may have taken some attributes before it gave up.
+        cell.refColumn = -1;
+        cell.type = {};
+        cell.style = {};
+        std::string_view ref;
+        p = scanner.readStartTag(p, name, selfClosing, [&](std::string_view n, std::string_view v) {
+            if (n.size() != 1) return;
+            // Attribute values point into the text, so an empty one still has data().
+            if (n[0] == 'r') {
+                if (ref.data() == nullptr) ref = v;
+            } else if (n[0] == 't') {
+                if (cell.type.data() == nullptr) cell.type = v;
+            } else if (n[0] == 's') {
+                if (cell.style.data() == nullptr) cell.style = v;
+            }
+        });
+        if (p == nullptr) return nullptr;
+        if (ref.data() != nullptr) cell.refColumn = columnIndexFromRef(ref);
+    }
+    if (selfClosing) return p;
+    if (isAt(p, end, "</c>")) return p + 4;
+    // The inner tags nearly always come without attributes.
+    if (isAt(p, end, "<v>")) {
+        cell.hasValue = true;
+        return plainText(p + 3, end, "</v></c>", cell.value, cell.valueNeedsDecoding);
+    }
+    if (isAt(p, end, "<is><t>")) return plainText(p + 7, end, "</t></is></c>", cell.inlineText, cell.textNeedsDecoding);
+    if (const char* after = textElement(scanner, p, "<v", "</v></c>", attributes, cell.value)) {
+        cell.hasValue = true;
+        cell.valueNeedsDecoding = needsXmlDecoding(cell.value);
+        return after;
+    }
+    const char* after = wrappedText(scanner, p, "<is", "</t></is></c>", attributes, cell.inlineText);
+    cell.textNeedsDecoding = after != nullptr && needsXmlDecoding(cell.inlineText);
+    return after;
+}
+
 void keepAlive(TextPool& pool, XmlText text) {
     pool.keep(std::make_shared<ByteBuffer>(std::move(text.bytes)));
+}
+
+bool anyCellWithin(const RecordList& records, size_t from, std::string_view part) {
+    const auto begin = reinterpret_cast<uintptr_t>(part.data());
+    return std::any_of(records.cells.begin() + static_cast<ptrdiff_t>(from), records.cells.end(), [&](std::string_view cell) {
+        return reinterpret_cast<uintptr_t>(cell.data()) - begin < part.size();
+    });
 }
 
 } // namespace
 
 bool readSharedStringsFast(std::string_view text, TextList& out) {
+    constexpr size_t kSampleItems = 4096;
     XmlScanner scanner(text);
     bool inItem = false, inText = false;
     std::vector<std::string_view> segments;
     std::string scratch;
+    XmlScanner::Attributes attributes;
+    size_t items = 0;
     for (;;) {
+        // <si><t>text</t></si>, nearly every item, in one step.
+        if (!inItem && scanner.canSkip()) {
+            const char* p = scanner.position();
+            std::string_view raw;
+            bool needsDecoding = false;
+            const char* after = nullptr;
+            if (isAt(p, scanner.limit(), "<si><t>")) {
+                after = plainText(p + 7, scanner.limit(), "</t></si>", raw, needsDecoding);
+            } else if ((after = wrappedText(scanner, p, "<si", "</t></si>", attributes, raw))) {
+                needsDecoding = needsXmlDecoding(raw);
+            }
+            if (after != nullptr) {
+                std::string_view joined;
+                if (raw.empty()) {
+                    joined = {};
+                } else if (!needsDecoding) {
+                    joined = raw;
+                } else {
+                    scratch.clear();
+                    if (!decodeXmlText(raw, scratch)) return false;
+                    joined = scratch;
+                }
+                out.push_back(joined);
+                scanner.skipTo(after);
+                // Reserve the list for the whole part by the density of the first items.
+                if (++items == kSampleItems) {
+                    const double scale = 1.1 * static_cast<double>(text.size()) / static_cast<double>(scanner.offset());
+                    out.reserve(static_cast<size_t>(scale * static_cast<double>(out.size())), 0);
+                }
+                continue;
+            }
+        }
         switch (scanner.next()) {
         case XmlScanner::Token::unsupported: return false;
         case XmlScanner::Token::end: return true;
@@ -221,7 +492,24 @@ bool readRowsFast(std::string_view text, const SheetContext& context, RecordList
     std::string_view type;
     std::vector<std::string_view> valueSegments, textSegments;
     std::string scratch;
+    XmlScanner::Attributes attributes;
     for (;;) {
+        if (inRow && !inCell && scanner.canSkip() && atTag(scanner.position(), scanner.limit(), "<c")) {
+            PlainCell cell;
+            if (const char* after = readPlainCell(scanner, scanner.position(), attributes, cell)) {
+                if (cell.refColumn >= 0) column = cell.refColumn;
+                if (column < kColumnLimit) {
+                    std::string_view value, inlineText;
+                    if (!runText(cell.value, cell.valueNeedsDecoding, pool, scratch, value)) return false;
+                    if (!runText(cell.inlineText, cell.textNeedsDecoding, pool, scratch, inlineText)) return false;
+                    const long cellStyle = cell.style.data() == nullptr ? -1 : styleIndex(cell.style);
+                    sink.setCell(column, cellText(cell.type, cell.hasValue, value, inlineText, cellStyle, context, pool));
+                }
+                ++column;
+                scanner.skipTo(after);
+                continue;
+            }
+        }
         switch (scanner.next()) {
         case XmlScanner::Token::unsupported: return false;
         case XmlScanner::Token::end: return true;
@@ -322,8 +610,11 @@ void readRowsTree(XmlText text, const SheetContext& context, RecordList& records
 }
 
 void readRows(XmlText text, const SheetContext& context, RecordList& records) {
+    const size_t cellsBefore = records.cells.size();
     if (!hasNul(text.view()) && readRowsFast(text.view(), context, records)) {
-        keepAlive(*records.pool, std::move(text));
+        // When every cell is a shared string, a date or a boolean, none points into the part, and
+        // the workbook's largest buffer goes now instead of living as long as the table.
+        if (anyCellWithin(records, cellsBefore, text.view())) keepAlive(*records.pool, std::move(text));
         return;
     }
     records.clear();

@@ -8,25 +8,7 @@
 namespace corvanel::intake {
 namespace {
 
-enum CharClass : uint8_t { kNameStart = 1, kName = 2, kSpace = 4, kBadInValue = 8, kReference = 16 };
-
-constexpr std::array<uint8_t, 256> makeClasses() {
-    std::array<uint8_t, 256> t{};
-    for (int c = 'a'; c <= 'z'; ++c) t[c] |= kNameStart | kName;
-    for (int c = 'A'; c <= 'Z'; ++c) t[c] |= kNameStart | kName;
-    for (int c = '0'; c <= '9'; ++c) t[c] |= kName;
-    t['_'] |= kNameStart | kName;
-    t[':'] |= kName;
-    t['.'] |= kName;
-    t['-'] |= kName;
-    for (int c : {' ', '\t', '\n', '\r'}) t[c] |= kSpace;
-    for (int c : {'<', '\t', '\n', '\r'}) t[c] |= kBadInValue;
-    t['&'] |= kReference;
-    return t;
-}
-constexpr std::array<uint8_t, 256> kClasses = makeClasses();
-
-inline bool is(char c, uint8_t cls) { return (kClasses[static_cast<unsigned char>(c)] & cls) != 0; }
+using namespace xml_detail;
 
 bool isSpaceOnly(std::string_view s) {
     for (char c : s)
@@ -47,11 +29,10 @@ std::optional<std::string_view> XmlScanner::attribute(std::string_view qualified
 }
 
 bool XmlScanner::readName(std::string_view& out) {
-    const char* start = pos_;
-    if (pos_ == end_ || !is(*pos_, kNameStart)) return false;
-    ++pos_;
-    while (pos_ < end_ && is(*pos_, kName)) ++pos_;
-    out = {start, static_cast<size_t>(pos_ - start)};
+    const char* nameEnd = scanName(pos_, end_);
+    if (nameEnd == nullptr) return false;
+    out = {pos_, static_cast<size_t>(nameEnd - pos_)};
+    pos_ = nameEnd;
     return true;
 }
 
@@ -99,38 +80,21 @@ XmlScanner::Token XmlScanner::next() {
 
 XmlScanner::Token XmlScanner::startTag() {
     if (rootSeen_ && open_.empty()) return Token::unsupported;  // a second root element
-    ++pos_;
-    if (!readName(name_)) return Token::unsupported;
-    attributes_.clear();
-    for (;;) {
-        const char* beforeSpace = pos_;
-        while (pos_ < end_ && is(*pos_, kSpace)) ++pos_;
-        if (pos_ == end_) return Token::unsupported;
-        if (*pos_ == '>' || *pos_ == '/') break;
-        if (pos_ == beforeSpace) return Token::unsupported;  // attributes are separated by space
-        std::string_view attrName;
-        if (!readName(attrName)) return Token::unsupported;
-        if (end_ - pos_ < 2 || *pos_ != '=' || (pos_[1] != '"' && pos_[1] != '\'')) return Token::unsupported;
-        const char quote = pos_[1];
-        pos_ += 2;
-        const void* close = std::memchr(pos_, quote, end_ - pos_);
-        if (!close) return Token::unsupported;
-        const std::string_view value(pos_, static_cast<const char*>(close) - pos_);
-        for (char v : value)
-            if (is(v, badInValue_)) return Token::unsupported;
-        attributes_.emplace_back(attrName, value);
-        pos_ = static_cast<const char*>(close) + 1;
-    }
-    if (*pos_ == '/') {
-        if (end_ - pos_ < 2 || pos_[1] != '>') return Token::unsupported;
-        pos_ += 2;
-        pendingEnd_ = true;
-    } else {
-        ++pos_;
-    }
+    bool selfClosing = false;
+    const char* after = readStartTag(pos_, name_, attributes_, selfClosing);
+    if (after == nullptr) return Token::unsupported;
+    pos_ = after;
+    pendingEnd_ = selfClosing;
     open_.push_back(name_);
     rootSeen_ = true;
     return Token::startTag;
+}
+
+const char* XmlScanner::readStartTag(const char* p, std::string_view& name, Attributes& attributes,
+                                     bool& selfClosing) const {
+    attributes.clear();
+    return readStartTag(p, name, selfClosing,
+                        [&](std::string_view n, std::string_view v) { attributes.emplace_back(n, v); });
 }
 
 XmlScanner::Token XmlScanner::endTag() {

@@ -321,6 +321,14 @@ TEST(SheetReaders, StreamingAgreesWithTheTree) {
         R"(<row><c r="B1"/><c><v>x</v></c></row>)",
         "<row><c><v>a\r\nb</v></c></row>",
         R"(<row><c><v>&#0;</v></c></row>)",
+        // Cells of the usual shapes, read in one step, and near misses that take the token loop.
+        R"(<row><c r="B1" t="s" t="n"><v>1</v></c><c r="D1" s="1" t="n"><v>45000</v></c><c r="E1" t="b"/></row>)",
+        R"(<row><c r="A1" ><v>1</v></c><c r="b1"><v>2</v></c><c r="C1"><v>3</v> </c><c r="D1" t=""></c></row>)",
+        R"(<row><c r="A1" t="s"><v xml:space="preserve"> 1 </v></c><c r="B1" t="s"><v>0001</v></c><c r="C1" t="s"><v>+1</v></c></row>)",
+        R"(<row><c r="A1" t="s"><v>9999999999</v></c><c r="B1" t="inlineStr"><is><t xml:space="preserve"> x </t></is></c></row>)",
+        R"(<row><c r="XFD1"><v>a&amp;b</v></c><c r="XFE1"><v>past the last column</v></c><c r="A2"><v>back</v></c></row>)",
+        R"(<row><c r="A1"><v>1</v></c></row><c r="B1"><v>outside a row</v></c><row><c r="A1"/></row>)",
+        R"(<row/><row><c r="C3"><v>&#x20AC; &lt;</v></c><c r="A3"><v>before</v></c></row>)",
     };
     for (const std::string& r : rows) {
         SCOPED_TRACE(r);
@@ -331,6 +339,27 @@ TEST(SheetReaders, StreamingAgreesWithTheTree) {
         readRowsTree(prepareXmlText(ByteBuffer::copyOf(text)), context, tree);
         if (accepted) {
             EXPECT_EQ(records(fast), records(tree));
+        }
+    }
+}
+
+TEST(SheetReaders, StreamedSharedStringsAgreeWithTheTree) {
+    const std::string parts[] = {
+        R"(<sst><si><t>a</t></si><si><t></t></si><si><t>x &amp; y&#x20AC;</t></si><si/></sst>)",
+        R"(<sst><si><t xml:space="preserve"> a </t></si><si><r><t>b</t></r><r><t>c</t></r></si><si> <t>d</t></si></sst>)",
+        R"(<sst><si><t>a</t><rPh><t>ph</t></rPh></si><x:si><x:t>e</x:t></x:si><si><t>f</t> </si></sst>)",
+        "<sst><si><t>cr\r\nlf</t></si></sst>",
+        R"(<sst/><si><t>after the root</t></si>)",
+        R"(<si><t>root</t></si>)",
+        R"(<sst><si><t>a<b/></t></si></sst>)",
+    };
+    for (const std::string& part : parts) {
+        SCOPED_TRACE(part);
+        TextList fast, tree;
+        const bool accepted = readSharedStringsFast(part, fast);
+        readSharedStringsTree(prepareXmlText(ByteBuffer::copyOf(part)), tree);
+        if (accepted) {
+            EXPECT_EQ(fast, tree);
         }
     }
 }
