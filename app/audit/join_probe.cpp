@@ -1,7 +1,6 @@
 #include "audit/join_probe.hpp"
 
 #include <algorithm>
-#include <mutex>
 #include <numeric>
 
 namespace corvanel::audit {
@@ -205,7 +204,8 @@ void verify(const Query& q, const Partition& p, Scratch& scratch, std::vector<Fo
 
 Join::Join(const std::vector<std::string_view>& names, const JoinSettings& settings)
     : names_(names), settings_(settings), lengthStart_(lengthStarts(names)), signature_(characterSets(names)),
-      index_(names, lengthStart_, signature_), profiles_(names), batches_(std::min(lengthStart_.size(), LengthBatch::kMaxLength + 1)),
+      index_(names, lengthStart_, signature_), profiles_(names),
+      batches_(std::min(lengthStart_.size(), LengthBatch::kMaxLength + 1)),
       batchBuilt_(std::make_unique<std::once_flag[]>(batches_.size())) {}
 
 Join::~Join() = default;

@@ -1,7 +1,9 @@
 // The probe of the look-alike join: one name looks up the earlier names it may be similar to in the
-// segment index and verifies them with the bounded distance. Names are distinct compact names in
-// join order (by length); each similar pair is found once, from its longer name (or, for equal
-// lengths, the later one).
+// segment index and verifies them with the bounded distance. Where the index would pass most names of
+// a length anyway, or there are few of them, it compares with all of them instead (many at a time, or
+// behind the 3-gram bound for long names). Names are distinct compact names in join order (by
+// length); each similar pair is found once, from its longer name (or, for equal lengths, the later
+// one).
 #pragma once
 #include "audit/batch_compare.hpp"
 #include "audit/edit_distance.hpp"
