@@ -148,6 +148,9 @@ XlsxRecords readXlsxRecords(std::shared_ptr<const std::string> bytes, std::strin
 
     auto sheetPart = package.readPart(sheetPath, std::move(spare));
     if (!sheetPart) throw TableReadError("The XLSX file is missing " + sheetPath + ".");
+    // No part is read after this one and no cell points into the archive (stored parts are copied),
+    // so it goes before the rows are read rather than alongside the records: a lower peak.
+    bytes.reset();
     readRows(prepareXmlText(std::move(*sheetPart)), *context, result.records);
     result.records.pool->keep(std::move(context));
     return result;
