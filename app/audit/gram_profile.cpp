@@ -55,51 +55,38 @@ MinSumFn chosenMinSum() { return minSumPortable; }
 } // namespace
 
 size_t GramProfiles::bucketsFor(size_t length) {
-    // Twice as many buckets as 3-grams: unrelated names then share about a fifth to a third of their
+    // Two to four buckets per 3-gram: unrelated names then share about a fifth to a third of their
     // count by collisions alone, well below the half that passing needs.
     return length < kMinLength ? 0 : std::bit_ceil(2 * length);
 }
 
-GramProfiles::GramProfiles(const std::vector<std::string_view>& names) : entries_(names.size()) {
-    size_t total = 0;
-    for (size_t k = 0; k < names.size(); ++k) {
-        const size_t buckets = bucketsFor(names[k].size());
-        if (buckets == 0) continue;
-        entries_[k] = {total, static_cast<uint32_t>(buckets), static_cast<uint32_t>(names[k].size())};
-        total += buckets;  // a multiple of 32: every profile starts aligned
-    }
-    if (total == 0) return;
-    // One extra 32 bytes to align the first profile.
-    bytes_.assign(total + 32, 0);
-    const size_t shift = (32 - reinterpret_cast<uintptr_t>(bytes_.data()) % 32) % 32;
-    for (size_t k = 0; k < names.size(); ++k) {
-        Entry& e = entries_[k];
-        if (e.buckets == 0) continue;
-        e.offset += shift;
-        unsigned char* counts = bytes_.data() + e.offset;
-        const int bits = std::countr_zero(e.buckets);
-        const std::string_view name = names[k];
-        bool overflow = false;
-        for (size_t at = 0; at + kGram <= name.size(); ++at) {
+GramProfiles::GramProfiles(const char* first, size_t count, size_t length)
+    : length_(length), buckets_(bucketsFor(length)), saturated_(count) {
+    // One extra 32 bytes to align the first profile; each is a multiple of 32 bytes long.
+    bytes_.assign(count * buckets_ + 32, 0);
+    offset_ = (32 - reinterpret_cast<uintptr_t>(bytes_.data()) % 32) % 32;
+    const int bits = std::countr_zero(buckets_);
+    for (size_t k = 0; k < count; ++k) {
+        unsigned char* counts = bytes_.data() + offset_ + k * buckets_;
+        const char* name = first + k * length;
+        for (size_t at = 0; at + kGram <= length; ++at) {
             const uint64_t gram = static_cast<uint64_t>(static_cast<unsigned char>(name[at])) |
                                   static_cast<uint64_t>(static_cast<unsigned char>(name[at + 1])) << 8 |
                                   static_cast<uint64_t>(static_cast<unsigned char>(name[at + 2])) << 16;
-            unsigned char& count = counts[(gram * 0x9E3779B97F4A7C15ull) >> (64 - bits)];
-            if (count == 255) overflow = true;
-            else ++count;
+            unsigned char& c = counts[(gram * 0x9E3779B97F4A7C15ull) >> (64 - bits)];
+            // A saturated bucket would understate what the names share.
+            if (c == 255) saturated_[k] = true;
+            else ++c;
         }
-        // A saturated bucket would understate what the names share: such a name goes without.
-        if (overflow) e.buckets = 0;
     }
 }
 
-bool GramProfiles::mayBeWithin(uint32_t a, uint32_t b, size_t limit) const {
-    if (!comparable(a, b)) return true;
-    const Entry &x = entries_[a], &y = entries_[b];
-    const size_t longer = std::max(x.length, y.length);
+bool GramProfiles::mayBeWithin(const GramProfiles& a, size_t i, const GramProfiles& b, size_t j, size_t limit) {
+    if (a.saturated_[i] || b.saturated_[j]) return true;
+    const size_t longer = std::max(a.length_, b.length_);
     if (longer < kGram - 1 + kGram * limit + 1) return true;
     const size_t needed = longer - (kGram - 1) - kGram * limit;
-    return chosenMinSum()(bytes_.data() + x.offset, bytes_.data() + y.offset, x.buckets) >= needed;
+    return chosenMinSum()(a.profile(i), b.profile(j), a.buckets_) >= needed;
 }
 
 } // namespace corvanel::audit

@@ -41,7 +41,6 @@ struct Query {
     size_t limit;
     uint64_t signature;
     bool bitParallel;  // one machine word: the masks are in Scratch::peq, else in longPattern
-    const GramProfiles* profiles;  // the bound for long names
 
     // Each character that one name has and the other lacks needs an edit of its own.
     bool sameCharacters(uint64_t other) const {
@@ -195,8 +194,7 @@ void verify(const Query& q, const Partition& p, Scratch& scratch, std::vector<Fo
                     break;
                 }
         }
-        if (matched >= p.need && (q.bitParallel || q.profiles->mayBeWithin(pr, q.position, q.limit)))
-            compare(q, pr, std::string_view(r, p.length), scratch, out);
+        if (matched >= p.need) compare(q, pr, std::string_view(r, p.length), scratch, out);
     }
 }
 
@@ -204,9 +202,14 @@ void verify(const Query& q, const Partition& p, Scratch& scratch, std::vector<Fo
 
 Join::Join(const std::vector<std::string_view>& names, const JoinSettings& settings)
     : names_(names), settings_(settings), lengthStart_(lengthStarts(names)), signature_(characterSets(names)),
-      index_(names, lengthStart_, signature_), profiles_(names),
-      batches_(std::min(lengthStart_.size(), LengthBatch::kMaxLength + 1)),
-      batchBuilt_(std::make_unique<std::once_flag[]>(batches_.size())) {}
+      index_(names, lengthStart_, signature_), batches_(std::min(lengthStart_.size(), LengthBatch::kMaxLength + 1)),
+      batchBuilt_(std::make_unique<std::once_flag[]>(batches_.size())) {
+    for (size_t k = 0; k < names.size(); ++k)
+        if (names[k].size() >= GramProfiles::kMinLength && (k == 0 || names[k].size() != names[k - 1].size()))
+            profiledLengths_.push_back(names[k].size());
+    profiles_.resize(profiledLengths_.size());
+    profilesBuilt_ = std::make_unique<std::once_flag[]>(profiledLengths_.size());
+}
 
 Join::~Join() = default;
 
@@ -217,6 +220,18 @@ const LengthBatch& Join::batchOf(size_t length) const {
         batches_[length] = std::make_unique<LengthBatch>(names_[first].data(), lengthStart_[length + 1] - first, length);
     });
     return *batches_[length];
+}
+
+const GramProfiles& Join::profilesOf(size_t length) const {
+    // Built by the first probe that compares names of this length directly, once, so that long names
+    // the index serves cost no memory for them.
+    const size_t k = static_cast<size_t>(
+        std::lower_bound(profiledLengths_.begin(), profiledLengths_.end(), length) - profiledLengths_.begin());
+    std::call_once(profilesBuilt_[k], [&] {
+        const uint32_t first = lengthStart_[length];
+        profiles_[k] = std::make_unique<GramProfiles>(names_[first].data(), lengthStart_[length + 1] - first, length);
+    });
+    return *profiles_[k];
 }
 
 bool Join::compareBatched(uint32_t ps, size_t limit, size_t length, uint32_t endName, Scratch& scratch,
@@ -236,7 +251,7 @@ void Join::probe(uint32_t ps, Scratch& scratch, std::vector<Found>& out) const {
     const size_t l2 = s.size();
     const size_t t = maxDistance(l2);
     if (t == 0) return;  // only equal names, already grouped
-    const Query q{ps, s, t, signature_[ps], l2 <= 64, &profiles_};
+    const Query q{ps, s, t, signature_[ps], l2 <= 64};
     if (q.bitParallel) setMasks(scratch.peq, s);
     else scratch.longPattern.assign(s);
     const size_t shortest = l2 > t ? l2 - t : 1;
@@ -249,13 +264,16 @@ void Join::probe(uint32_t ps, Scratch& scratch, std::vector<Found>& out) const {
         // parts x (t + 1) lookups; a comparison l2 x the band's blocks, or for long names mostly the
         // 3-gram bound: a step per 64 buckets.)
         const size_t buckets = GramProfiles::bucketsFor(l2);
-        const double compareCost = buckets != 0 && buckets == GramProfiles::bucketsFor(lr)
-                                       ? static_cast<double>(buckets) / 64.0
-                                       : static_cast<double>(l2) * (static_cast<double>(2 * t + 1) / 64.0 + 1.0);
+        const bool bounded = buckets != 0 && buckets == GramProfiles::bucketsFor(lr);
+        const double compareCost = bounded ? static_cast<double>(buckets) / 64.0
+                                           : static_cast<double>(l2) * (static_cast<double>(2 * t + 1) / 64.0 + 1.0);
         if (!indexed || static_cast<double>(endName - firstName) * compareCost <=
                             static_cast<double>(indexed->parts) * static_cast<double>(t + 1) * settings_.lookupCost) {
+            const GramProfiles* const mine = bounded ? &profilesOf(l2) : nullptr;
+            const GramProfiles* const theirs = bounded ? &profilesOf(lr) : nullptr;
             for (uint32_t pr = firstName; pr < endName; ++pr)
-                if (q.sameCharacters(signature_[pr]) && (q.bitParallel || profiles_.mayBeWithin(pr, ps, t)))
+                if (q.sameCharacters(signature_[pr]) &&
+                    (!bounded || GramProfiles::mayBeWithin(*theirs, pr - firstName, *mine, ps - lengthStart_[l2], t)))
                     compare(q, pr, names_[pr], scratch, out);
             continue;
         }

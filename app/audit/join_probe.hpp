@@ -65,6 +65,7 @@ public:
 
 private:
     const LengthBatch& batchOf(size_t length) const;
+    const GramProfiles& profilesOf(size_t length) const;
     // Compares the name at `ps` with every earlier name of `length` (those before endName); false
     // when that length cannot be batched.
     bool compareBatched(uint32_t ps, size_t limit, size_t length, uint32_t endName, Scratch& scratch,
@@ -75,9 +76,11 @@ private:
     std::vector<uint32_t> lengthStart_;  // first position of each length
     std::vector<uint64_t> signature_;    // character set of each name
     SegmentIndex index_;
-    GramProfiles profiles_;
     mutable std::vector<std::unique_ptr<LengthBatch>> batches_;  // per length, when first needed
     std::unique_ptr<std::once_flag[]> batchBuilt_;
+    std::vector<size_t> profiledLengths_;  // lengths of at least GramProfiles::kMinLength, ascending
+    mutable std::vector<std::unique_ptr<GramProfiles>> profiles_;  // per profiled length, when first needed
+    std::unique_ptr<std::once_flag[]> profilesBuilt_;
 };
 
 } // namespace corvanel::audit
