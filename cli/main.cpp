@@ -13,10 +13,8 @@ namespace {
 // An audit of a large vendor master touches a few hundred MB of fresh memory, and each 4 KiB page
 // costs a fault (about 4 ms per MiB on virtual machines). glibc backs its heap with transparent huge
 // pages when the glibc.malloc.hugetlb tunable is set, but reads tunables only at start-up, so the
-// program starts itself once more with it set. (A fixed mmap threshold, which keeps growing tables
-// in that heap, made `read` faster but the audit about 5 % slower in CPU: not set.) Nothing changes
-// when the variable is already set, or when the restart fails (the run just goes on without huge
-// pages).
+// program starts itself once more with it set. Nothing changes when the variable is already set, or
+// when the restart fails (the run just goes on without huge pages).
 void restartWithHugePages([[maybe_unused]] char** argv) {
 #if defined(__linux__) && defined(__GLIBC__)
     if (std::getenv("GLIBC_TUNABLES") != nullptr) return;
