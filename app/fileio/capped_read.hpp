@@ -18,10 +18,7 @@ void readCapped(ReadSome readSome, size_t maxBytes, size_t expected, std::string
     bytes.reserve(std::min(expected, maxBytes) + 1);
     for (;;) {
         const size_t at = bytes.size();
-        // Within the reserved room while there is some: the read that finds the end of a file of
-        // the expected size then asks for one byte instead of growing (copying) the whole input.
-        const size_t room = bytes.capacity() > at ? bytes.capacity() - at : kStep;
-        const size_t want = std::min({kStep, room, maxBytes + 1 - at});
+        const size_t want = std::min(kStep, maxBytes + 1 - at);
         bytes.resize(at + want);
         size_t n = 0;
         try {

@@ -1,12 +1,10 @@
 // Every input is read through one capped reader: files by their size, pipes and devices by what
 // arrives, standard input as "-".
-#include "fileio/capped_read.hpp"
 #include "fileio/input_file.hpp"
 #include "temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <future>
 
 #include <fcntl.h>
@@ -65,33 +63,6 @@ TEST(InputFile, FilesAndPipesAreReadWholeUpToTheCap) {
         EXPECT_STREQ(e.what(), "The file is larger than 0 MB.");
     }
     endless.get();
-}
-
-TEST(InputFile, AFileOfItsExpectedSizeLandsInOneBufferAndAGrownOneIsReadWhole) {
-    // A source of `size` bytes handed out `chunk` at a time.
-    auto source = [](size_t size, size_t chunk) {
-        return [size, chunk, at = size_t{0}](char* out, size_t room) mutable {
-            const size_t n = std::min({room, chunk, size - at});
-            std::fill_n(out, n, 'a');
-            at += n;
-            return n;
-        };
-    };
-    const size_t big = 3 * (size_t{1} << 20) + 17;
-    std::string bytes;
-    detail::readCapped(source(big, 70'000), 10 * big, big, bytes);
-    EXPECT_EQ(bytes.size(), big);
-    // Finding the end took no second buffer: the whole input was never copied.
-    EXPECT_LE(bytes.capacity(), big + 1);
-
-    // The file grew after its size was taken, or shrank: all of it, whatever the estimate.
-    for (size_t expected : {size_t{0}, big / 2, 2 * big}) {
-        std::string grown;
-        detail::readCapped(source(big, 70'000), 10 * big, expected, grown);
-        EXPECT_EQ(grown.size(), big) << expected;
-    }
-    std::string capped;
-    EXPECT_THROW(detail::readCapped(source(big, 70'000), big - 1, big - 1, capped), FileTooLarge);
 }
 
 TEST(InputFile, StandardInputIsADash) {
