@@ -9,30 +9,33 @@
 namespace corvanel::intake {
 namespace {
 
-// A decode-table entry drives one step: bits 0-5 the bits of the whole step, the code and the
-// extra bits that follow it (for a subtable link: the number of index bits of the subtable; alone
-// in the low six bits, so that a shift by the entry consumes the step), bits 6-9 the extra bits,
-// bits 10-12 the kind,
-// bit 14 repeats "subtable link" and bit 31 "literal", so that the hot loop tests each with one
-// instruction, and bits 16-30 hold the value (literal byte, length or distance base, or subtable
-// offset). A pair entry (bit 15, in the fast loop's own main table) holds two literals whose codes
-// fit the main index together: the first in bits 16-23, the second in bits 6-13, both lengths
-// summed in bits 0-5.
-enum Kind : uint32_t { kInvalid = 0, kLiteral, kLength, kEndOfBlock, kDistance, kSubtable };
-constexpr uint32_t kLiteralFlag = 0x8000'0000u;
-constexpr uint32_t kSubtableFlag = 0x4000u;
-constexpr uint32_t kPairFlag = 0x8000u;
+// A decode-table entry drives one step of the decoder:
+//   bits 0-5    the bits the step consumes: the code and the extra bits that follow it (a subtable
+//               link: the subtable's index bits). Alone in the low bits, so the entry itself is
+//               the shift count, and a length or distance's extra bits are the bits below it.
+//   bit 6       a second literal follows (a pair: two literals whose codes fit the main index)
+//   bit 7       literal
+//   bits 8-11   the length of the code itself (a pair: of the first one); the extra bits start there
+//   bit 12      exceptional: a subtable link, the end of the block or a symbol without meaning
+//   bit 13      subtable link;  bit 14  end of block
+//   bits 16-31  the value: literal byte (a pair: the second byte in bits 24-31), length or distance
+//               base, code-length symbol or subtable offset
+// The hot loop tests each flag with one instruction and stores a pair's bytes with one shift.
+constexpr uint32_t kPairFlag = 1u << 6;
+constexpr uint32_t kLiteralFlag = 1u << 7;
+constexpr uint32_t kExceptionalFlag = 1u << 12;
+constexpr uint32_t kSubtableFlag = 1u << 13;
+constexpr uint32_t kEndFlag = 1u << 14;
+constexpr uint32_t kInvalidEntry = kExceptionalFlag;  // also fills unused slots of an incomplete code
 
-constexpr uint32_t makeEntry(uint32_t kind, uint32_t length, uint32_t extra, uint32_t value) {
-    return (length + extra) | extra << 6 | kind << 10 | value << 16 | (kind == kLiteral ? kLiteralFlag : 0) |
-           (kind == kSubtable ? kSubtableFlag : 0);
+constexpr uint32_t makeEntry(uint32_t flags, uint32_t length, uint32_t extra, uint32_t value) {
+    return (length + extra) | flags | length << 8 | value << 16;
 }
 inline uint32_t stepBits(uint32_t e) { return e & 63; }
-inline uint32_t extraBits(uint32_t e) { return (e >> 6) & 15; }
-inline uint32_t codeLength(uint32_t e) { return stepBits(e) - extraBits(e); }
-inline uint32_t kindOf(uint32_t e) { return (e >> 10) & 7; }
-inline uint32_t valueOf(uint32_t e) { return (e >> 16) & 0x7FFF; }
-inline bool isLiteral(uint32_t e) { return static_cast<int32_t>(e) < 0; }
+inline uint32_t codeLength(uint32_t e) { return (e >> 8) & 15; }
+inline uint32_t extraBits(uint32_t e) { return stepBits(e) - codeLength(e); }
+inline uint32_t valueOf(uint32_t e) { return e >> 16; }
+inline bool isLiteral(uint32_t e) { return (e & kLiteralFlag) != 0; }
 
 constexpr std::array<uint16_t, 29> kLengthBase = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
                                                    31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
@@ -50,17 +53,17 @@ enum class Alphabet { literalLength, distance, codeLength };
 uint32_t symbolEntry(Alphabet alphabet, unsigned symbol, unsigned length) {
     switch (alphabet) {
     case Alphabet::literalLength:
-        if (symbol < 256) return makeEntry(kLiteral, length, 0, symbol);
-        if (symbol == 256) return makeEntry(kEndOfBlock, length, 0, 0);
-        if (symbol <= 285) return makeEntry(kLength, length, kLengthExtra[symbol - 257], kLengthBase[symbol - 257]);
-        return makeEntry(kInvalid, length, 0, 0);  // 286 and 287 have fixed codes but no meaning
+        if (symbol < 256) return makeEntry(kLiteralFlag, length, 0, symbol);
+        if (symbol == 256) return makeEntry(kExceptionalFlag | kEndFlag, length, 0, 0);
+        if (symbol <= 285) return makeEntry(0, length, kLengthExtra[symbol - 257], kLengthBase[symbol - 257]);
+        return kInvalidEntry;  // 286 and 287 have fixed codes but no meaning
     case Alphabet::distance:
-        if (symbol < 30) return makeEntry(kDistance, length, kDistanceExtra[symbol], kDistanceBase[symbol]);
-        return makeEntry(kInvalid, length, 0, 0);
+        if (symbol < 30) return makeEntry(0, length, kDistanceExtra[symbol], kDistanceBase[symbol]);
+        return kInvalidEntry;
     case Alphabet::codeLength:
-        return makeEntry(kLiteral, length, 0, symbol);
+        return makeEntry(kLiteralFlag, length, 0, symbol);
     }
-    return 0;
+    return kInvalidEntry;
 }
 
 constexpr unsigned kMaxCodeLength = 15;
@@ -75,22 +78,15 @@ struct DecodeTable {
     const uint32_t* entries = nullptr;
     unsigned mainBits = 0;
     uint64_t mainMask = 0;
-    // The main table with pair entries for the unchecked loop (entries itself when there is none).
-    const uint32_t* pairs = nullptr;
 
     // The entry for the next code in `bits` (bits beyond the input's end read as zeros).
-    uint32_t lookup(uint64_t bits) const { return lookupIn(entries, mainBits, mainMask, bits); }
-
-    static uint32_t lookupIn(const uint32_t* entries, unsigned mainBits, uint64_t mainMask, uint64_t bits) {
-        return lookupIn(entries, entries, mainBits, mainMask, bits);
+    uint32_t lookup(uint64_t bits) const {
+        const uint32_t e = entries[bits & mainMask];
+        return e & kSubtableFlag ? subtableEntry(entries, mainBits, e, bits) : e;
     }
-    // The same through a main table of its own (the one with pairs); subtables stay in `entries`.
-    static uint32_t lookupIn(const uint32_t* main, const uint32_t* entries, unsigned mainBits, uint64_t mainMask,
-                             uint64_t bits) {
-        uint32_t e = main[bits & mainMask];
-        if (e & kSubtableFlag) [[unlikely]]
-            e = entries[valueOf(e) + ((bits >> mainBits) & ((1u << stepBits(e)) - 1))];
-        return e;
+    // The entry a subtable link leads to.
+    static uint32_t subtableEntry(const uint32_t* entries, unsigned mainBits, uint32_t link, uint64_t bits) {
+        return entries[valueOf(link) + ((bits >> mainBits) & ((uint64_t{1} << stepBits(link)) - 1))];
     }
 };
 
@@ -123,10 +119,9 @@ DecodeTable buildTable(const uint8_t* lengths, unsigned count, Alphabet alphabet
     table.entries = storage;
     table.mainBits = std::min(maxLength, mainBitsLimit);
     table.mainMask = (uint64_t{1} << table.mainBits) - 1;
-    table.pairs = storage;
     const unsigned mainSize = 1u << table.mainBits;
     const unsigned subBits = maxLength > table.mainBits ? maxLength - table.mainBits : 0;
-    std::fill(storage, storage + mainSize, 0u);
+    std::fill(storage, storage + mainSize, kInvalidEntry);
 
     std::array<unsigned, kMaxCodeLength + 2> nextCode{};
     unsigned code = 0;
@@ -145,9 +140,9 @@ DecodeTable buildTable(const uint8_t* lengths, unsigned count, Alphabet alphabet
             continue;
         }
         uint32_t& link = storage[rev & (mainSize - 1)];
-        if (kindOf(link) != kSubtable) {
-            link = makeEntry(kSubtable, subBits, 0, nextSubtable);
-            std::fill(storage + nextSubtable, storage + nextSubtable + (1u << subBits), 0u);
+        if (!(link & kSubtableFlag)) {
+            link = subBits | kExceptionalFlag | kSubtableFlag | nextSubtable << 16;
+            std::fill(storage + nextSubtable, storage + nextSubtable + (1u << subBits), kInvalidEntry);
             nextSubtable += 1u << subBits;
         }
         uint32_t* sub = storage + valueOf(link);
@@ -156,27 +151,23 @@ DecodeTable buildTable(const uint8_t* lengths, unsigned count, Alphabet alphabet
     return table;
 }
 
-// Fills `pairs` (1 << mainBits entries) with the main table of `table`, two literals joined
-// wherever both codes fit in the index, and points the table at it.
-void addPairs(DecodeTable& table, uint32_t* pairs) {
-    const uint32_t* main = table.entries;
-    const unsigned size = 1u << table.mainBits;
-    for (unsigned i = 0; i < size; ++i) {
+// Joins two literals into one main-table entry wherever both codes fit in the index. The first
+// code's length stays in the entry, so a step that must take one symbol at a time still can.
+// Downwards: the second literal's entry (at a lower index) is still a single one when it is read.
+void addPairs(const DecodeTable& table, uint32_t* main) {
+    for (unsigned i = 1u << table.mainBits; i-- > 0;) {
         const uint32_t first = main[i];
-        pairs[i] = first;
         if (!isLiteral(first)) continue;
-        const unsigned firstLength = codeLength(first);
+        const unsigned firstLength = stepBits(first);
         const uint32_t second = main[i >> firstLength];
-        if (!isLiteral(second) || firstLength + codeLength(second) > table.mainBits) continue;
-        pairs[i] = kLiteralFlag | kPairFlag | (valueOf(first) & 0xFF) << 16 | (valueOf(second) & 0xFF) << 6 |
-                   (firstLength + codeLength(second));
+        const unsigned both = firstLength + stepBits(second);
+        if (!isLiteral(second) || both > table.mainBits) continue;
+        main[i] = both | kPairFlag | kLiteralFlag | firstLength << 8 | (first & 0xFF'0000u) | (second & 0xFF'0000u) << 8;
     }
-    table.pairs = pairs;
 }
 
 struct FixedTables {
     std::array<uint32_t, kLitLenTableSize> litLenStorage;
-    std::array<uint32_t, 1u << kLitLenMainBits> litLenPairs;
     std::array<uint32_t, kDistTableSize> distStorage;
     DecodeTable litLen, dist;
 
@@ -187,7 +178,7 @@ struct FixedTables {
         std::fill(lengths.begin() + 256, lengths.begin() + 280, 7);
         std::fill(lengths.begin() + 280, lengths.end(), 8);
         litLen = buildTable(lengths.data(), 288, Alphabet::literalLength, kLitLenMainBits, litLenStorage.data());
-        addPairs(litLen, litLenPairs.data());
+        addPairs(litLen, litLenStorage.data());
         std::array<uint8_t, 32> distLengths;
         distLengths.fill(5);
         dist = buildTable(distLengths.data(), 32, Alphabet::distance, kDistMainBits, distStorage.data());
@@ -199,15 +190,22 @@ const FixedTables& fixedTables() {
     return tables;
 }
 
-// Worst-case margins of the unchecked loop: one step reads at most a 15-bit length code with 5
-// extra bits and a 15-bit distance code with 13 extra bits, and writes at most one 258-byte match,
-// copied in words that may run 31 bytes past its end.
-constexpr unsigned kMaxStepBits = 15 + 5 + 15 + 13;
+// Worst-case margins of the unchecked loop. A refill tops the bit buffer up to at least 56 bits;
+// a match step then reads at most a 15-bit length code with 5 extra bits and a 15-bit distance
+// code with 13 extra bits, refills once more and looks the next code up. It writes at most one
+// 258-byte match, copied in words that may run 31 bytes past its end.
+constexpr unsigned kMaxLengthStep = 15 + 5;
+constexpr unsigned kMaxDistanceStep = 15 + 13;
 constexpr unsigned kRefillBits = 56;
-static_assert(kMaxStepBits <= kRefillBits, "one refill must cover a whole step");
+static_assert(kMaxLengthStep + kMaxDistanceStep <= kRefillBits, "one refill must cover a whole match");
 constexpr size_t kMaxMatch = 258;
 constexpr size_t kCopySlack = 32;
-constexpr size_t kFastInputMargin = 8;  // one 64-bit load
+constexpr size_t kFastInputMargin = 16;  // two 64-bit loads, the second at most 7 bytes further on
+// Main-table literal steps taken per refill: each consumes at most kLitLenMainBits, and the
+// entry looked up after the last needs kLitLenMainBits more.
+constexpr unsigned kLiteralsPerRefill = 4;
+static_assert((kLiteralsPerRefill + 1) * kLitLenMainBits <= kRefillBits);
+static_assert(kMaxMatch >= 2 * kLiteralsPerRefill, "the output margin covers a run of literal steps");
 
 // The bit reader's and the output's state as the unchecked loop carries it.
 struct FastCursor {
@@ -253,7 +251,6 @@ struct FastCursor {
 [[gnu::always_inline]] inline int fastLoopBody(FastCursor& c, const DecodeTable& litLen, const DecodeTable& dist,
                                                const uint8_t* inLimit, uint8_t* base, uint8_t* outLimit) {
     const uint32_t* const litEntries = litLen.entries;
-    const uint32_t* const litMain = litLen.pairs;
     const unsigned litBits = litLen.mainBits;
     const uint64_t litMask = litLen.mainMask;
     const uint32_t* const distEntries = dist.entries;
@@ -261,75 +258,91 @@ struct FastCursor {
     const uint64_t distMask = dist.mainMask;
     uint8_t* out = c.out;
     uint64_t bits = c.bits;
+    // Only the low six bits count: steps subtract whole entries, whose low six bits are the step.
     unsigned left = c.left;
     const uint8_t* in = c.in;
     int result = 0;
-    while (in <= inLimit && out <= outLimit) {
+
+    // Tops the buffer up to 56-63 bits without a branch: one unaligned load, advancing by whole
+    // bytes only; the bits of a partly taken byte are loaded again, at the same place, next time.
+    const auto refill = [&] {
         uint64_t word;
         std::memcpy(&word, in, 8);
-        bits |= word << left;
-        in += (63 - left) >> 3;
+        bits |= word << (left & 63);
+        in += (~left & 63) >> 3;
         left |= kRefillBits;
+    };
+    const auto consume = [&](uint32_t e) {
+        bits >>= e & 63;
+        left -= e;
+    };
+    // The bits of a length or distance entry's extra field, read from the buffer before its step.
+    const auto extra = [](uint64_t before, uint32_t e) {
+        return static_cast<size_t>((before & ((uint64_t{1} << (e & 63)) - 1)) >> codeLength(e));
+    };
+    // Two bytes are stored either way; a single literal advances by one and the next store
+    // overwrites the other.
+    const auto literals = [&](uint32_t e) {
+        const uint16_t both = static_cast<uint16_t>(e >> 16);
+        std::memcpy(out, &both, 2);
+        out += 1 + ((e & kPairFlag) != 0);
+    };
 
-        const auto literalStep = [&](uint32_t lit) {
-            // Two bytes are stored either way; a single literal advances by one and the next
-            // store overwrites the other.
-            const uint16_t both = static_cast<uint16_t>(((lit >> 16) & 0xFF) | ((lit >> 6) & 0xFF) << 8);
-            std::memcpy(out, &both, 2);
-            out += 1 + ((lit & kPairFlag) != 0);
-        };
-        // Each step shifts its code and extra bits out at once, so the next lookup waits for one
-        // shift only; the extra bits are read from the word as it was before.
-        uint32_t e = DecodeTable::lookupIn(litMain, litEntries, litBits, litMask, bits);
-        unsigned n = stepBits(e);
-        uint64_t saved = bits;
-        bits >>= n;
-        left -= n;
+    refill();
+    // The next literal/length entry is looked up ahead, while the step before it finishes.
+    uint32_t e = litEntries[bits & litMask];
+    while (in <= inLimit && out <= outLimit) {
+        refill();
         if (isLiteral(e)) {
-            literalStep(e);
-            // Three codes of at most 15 bits fit in one refill, and the output margin holds a
-            // whole match, so two more literal steps (at most four bytes) need no check.
-            static_assert(3 * kMaxCodeLength <= kRefillBits && kMaxMatch >= 6);
-            e = DecodeTable::lookupIn(litMain, litEntries, litBits, litMask, bits);
-            if (!isLiteral(e)) continue;
-            n = stepBits(e);
-            bits >>= n;
-            left -= n;
-            literalStep(e);
-            e = DecodeTable::lookupIn(litMain, litEntries, litBits, litMask, bits);
-            if (!isLiteral(e)) continue;
-            n = stepBits(e);
-            bits >>= n;
-            left -= n;
-            literalStep(e);
+            consume(e);
+            literals(e);
+            for (unsigned i = 1; i < kLiteralsPerRefill; ++i) {
+                e = litEntries[bits & litMask];
+                if (!isLiteral(e)) break;
+                consume(e);
+                literals(e);
+            }
+            if (isLiteral(e)) e = litEntries[bits & litMask];
             continue;
         }
-        const uint32_t kind = kindOf(e);
-        if (kind != kLength) {
-            result = kind == kEndOfBlock ? 1 : -1;
-            break;
+        if (e & kExceptionalFlag) [[unlikely]] {
+            if (e & kSubtableFlag) e = DecodeTable::subtableEntry(litEntries, litBits, e, bits);
+            if (isLiteral(e)) {
+                consume(e);
+                literals(e);
+                e = litEntries[bits & litMask];
+                continue;
+            }
+            if (e & kExceptionalFlag) {
+                consume(e);
+                result = e & kEndFlag ? 1 : -1;
+                break;
+            }
         }
-        unsigned extra = extraBits(e);
-        const size_t length = valueOf(e) + ((saved >> (n - extra)) & ((uint64_t{1} << extra) - 1));
-        e = DecodeTable::lookupIn(distEntries, distBits, distMask, bits);
-        if (kindOf(e) != kDistance) {
-            result = -1;
-            break;
+        uint64_t before = bits;
+        consume(e);
+        const size_t length = valueOf(e) + extra(before, e);
+        uint32_t d = distEntries[bits & distMask];
+        if (d & kExceptionalFlag) [[unlikely]] {
+            if (d & kSubtableFlag) d = DecodeTable::subtableEntry(distEntries, distBits, d, bits);
+            if (d & kExceptionalFlag) {
+                result = -1;
+                break;
+            }
         }
-        n = stepBits(e);
-        saved = bits;
-        bits >>= n;
-        left -= n;
-        extra = extraBits(e);
-        const size_t distance = valueOf(e) + ((saved >> (n - extra)) & ((uint64_t{1} << extra) - 1));
+        before = bits;
+        consume(d);
+        const size_t distance = valueOf(d) + extra(before, d);
         if (distance > static_cast<size_t>(out - base)) {
             result = -1;
             break;
         }
+        refill();
+        e = litEntries[bits & litMask];
         copyMatch(out, distance, length);
         out += length;
     }
-    c = FastCursor{in, bits, left, out};
+    c = FastCursor{in, bits, left & 63, out};
     return result;
 }
 
@@ -396,8 +409,9 @@ private:
     void normalise() {
         if (bitsLeft_ < 64) bits_ &= (uint64_t{1} << bitsLeft_) - 1;
     }
+    // Stops below 64 bits: the unchecked loop shifts new bytes in at the count it is handed.
     void refillSlow() {
-        while (bitsLeft_ <= 56 && in_ < end_) {
+        while (bitsLeft_ < 56 && in_ < end_) {
             bits_ |= uint64_t{*in_++} << bitsLeft_;
             bitsLeft_ += 8;
         }
@@ -414,11 +428,12 @@ private:
         bits_ >>= n;
         bitsLeft_ -= n;
     }
-    // Decodes one code; kInvalid when no code fits in the bits that remain.
+    // Decodes one code (of a pair, the first); 0 for a symbol without meaning or when no code fits
+    // in the bits that remain.
     uint32_t decodeSymbol(const DecodeTable& table) {
         refillSlow();
         const uint32_t e = table.lookup(bits_);
-        if (kindOf(e) == kInvalid || codeLength(e) > bitsLeft_) return 0;
+        if ((e & (kExceptionalFlag | kEndFlag)) == kExceptionalFlag || codeLength(e) > bitsLeft_) return 0;
         consume(codeLength(e));
         return e;
     }
@@ -528,9 +543,9 @@ private:
             std::fill(lengths.begin() + i, lengths.begin() + i + repeat, static_cast<uint8_t>(value));
             i += repeat;
         }
-        DecodeTable litLen =
+        const DecodeTable litLen =
             buildTable(lengths.data(), litCount, Alphabet::literalLength, kLitLenMainBits, litLenStorage_.data());
-        addPairs(litLen, litLenPairs_.data());
+        addPairs(litLen, litLenStorage_.data());
         const DecodeTable dist =
             buildTable(lengths.data() + litCount, distCount, Alphabet::distance, kDistMainBits, distStorage_.data());
         return huffmanBlock(litLen, dist);
@@ -572,20 +587,21 @@ private:
     // One symbol with every bound checked, following the input to its last bit.
     int checkedStep(const DecodeTable& litLen, const DecodeTable& dist) {
         uint32_t e = decodeSymbol(litLen);
-        switch (kindOf(e)) {
-        case kLiteral:
+        if (e == 0) return -1;
+        if (isLiteral(e)) {
             ensureRoom(1);
-            buf_.data()[pos_++] = static_cast<char>(valueOf(e));
+            buf_.data()[pos_++] = static_cast<char>(valueOf(e) & 0xFF);
             return 0;
-        case kEndOfBlock: giveBackWholeBytes(); return 1;
-        case kLength: break;
-        default: return -1;
+        }
+        if (e & kEndFlag) {
+            giveBackWholeBytes();
+            return 1;
         }
         const long lengthExtra = readBits(extraBits(e));
         if (lengthExtra < 0) return -1;
         const size_t length = valueOf(e) + lengthExtra;
         e = decodeSymbol(dist);
-        if (kindOf(e) != kDistance) return -1;
+        if (e == 0) return -1;
         const long distanceExtra = readBits(extraBits(e));
         if (distanceExtra < 0) return -1;
         const size_t distance = valueOf(e) + distanceExtra;
@@ -608,7 +624,6 @@ private:
     size_t cap_;
     size_t pos_ = 0;
     std::array<uint32_t, kLitLenTableSize> litLenStorage_;
-    std::array<uint32_t, 1u << kLitLenMainBits> litLenPairs_;
     std::array<uint32_t, kDistTableSize> distStorage_;
     std::array<uint32_t, kCodeLengthTableSize> codeLengthStorage_;
 };
