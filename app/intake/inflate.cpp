@@ -90,16 +90,23 @@ struct DecodeTable {
     }
 };
 
+constexpr std::array<uint8_t, 256> kReversedBytes = [] {
+    std::array<uint8_t, 256> t{};
+    for (unsigned i = 0; i < 256; ++i)
+        for (unsigned b = 0; b < 8; ++b) t[i] |= static_cast<uint8_t>(((i >> b) & 1u) << (7 - b));
+    return t;
+}();
+
+// The code read from its first bit: codes are sent most significant bit first, the buffer is
+// filled least significant bit first.
 unsigned reverseBits(unsigned code, unsigned length) {
-    unsigned r = 0;
-    for (unsigned i = 0; i < length; ++i) r |= ((code >> i) & 1u) << (length - 1 - i);
-    return r;
+    return (kReversedBytes[code & 0xFF] << 8 | kReversedBytes[code >> 8]) >> (16 - length);
 }
 
 // Builds the canonical code (RFC 1951 3.2.2) of `lengths` into `storage`. Throws HuffmanTableError
 // for lengths above 15, an oversubscribed code, or an incomplete one (allowed only when there are
 // no codes at all, or outside the code-length alphabet for a single code of length 1).
-DecodeTable buildTable(const uint8_t* lengths, unsigned count, Alphabet alphabet, unsigned mainBitsLimit,
+DecodeTable buildTable(const uint8_t* lengths, unsigned count, Alphabet alphabet, unsigned mainIndexBits,
                        uint32_t* storage) {
     std::array<unsigned, kMaxCodeLength + 1> perLength{};
     unsigned maxLength = 0;
@@ -117,7 +124,9 @@ DecodeTable buildTable(const uint8_t* lengths, unsigned count, Alphabet alphabet
 
     DecodeTable table;
     table.entries = storage;
-    table.mainBits = std::min(maxLength, mainBitsLimit);
+    // The main table has its full size even for short codes, so the unchecked loop indexes it
+    // with a constant mask.
+    table.mainBits = mainIndexBits;
     table.mainMask = (uint64_t{1} << table.mainBits) - 1;
     const unsigned mainSize = 1u << table.mainBits;
     const unsigned subBits = maxLength > table.mainBits ? maxLength - table.mainBits : 0;
@@ -154,15 +163,17 @@ DecodeTable buildTable(const uint8_t* lengths, unsigned count, Alphabet alphabet
 // Joins two literals into one main-table entry wherever both codes fit in the index. The first
 // code's length stays in the entry, so a step that must take one symbol at a time still can.
 // Downwards: the second literal's entry (at a lower index) is still a single one when it is read.
+// Without branches: whether a slot pairs up follows no pattern a predictor could learn.
 void addPairs(const DecodeTable& table, uint32_t* main) {
     for (unsigned i = 1u << table.mainBits; i-- > 0;) {
         const uint32_t first = main[i];
-        if (!isLiteral(first)) continue;
         const unsigned firstLength = stepBits(first);
         const uint32_t second = main[i >> firstLength];
         const unsigned both = firstLength + stepBits(second);
-        if (!isLiteral(second) || both > table.mainBits) continue;
-        main[i] = both | kPairFlag | kLiteralFlag | firstLength << 8 | (first & 0xFF'0000u) | (second & 0xFF'0000u) << 8;
+        const uint32_t pair =
+            both | kPairFlag | kLiteralFlag | firstLength << 8 | (first & 0xFF'0000u) | (second & 0xFF'0000u) << 8;
+        const uint32_t join = ((first & second & kLiteralFlag) != 0) & (both <= table.mainBits);
+        main[i] = first ^ ((first ^ pair) & (0 - join));
     }
 }
 
@@ -251,11 +262,11 @@ struct FastCursor {
 [[gnu::always_inline]] inline int fastLoopBody(FastCursor& c, const DecodeTable& litLen, const DecodeTable& dist,
                                                const uint8_t* inLimit, uint8_t* base, uint8_t* outLimit) {
     const uint32_t* const litEntries = litLen.entries;
-    const unsigned litBits = litLen.mainBits;
-    const uint64_t litMask = litLen.mainMask;
+    constexpr unsigned litBits = kLitLenMainBits;
+    constexpr uint64_t litMask = (uint64_t{1} << litBits) - 1;
     const uint32_t* const distEntries = dist.entries;
-    const unsigned distBits = dist.mainBits;
-    const uint64_t distMask = dist.mainMask;
+    constexpr unsigned distBits = kDistMainBits;
+    constexpr uint64_t distMask = (uint64_t{1} << distBits) - 1;
     uint8_t* out = c.out;
     uint64_t bits = c.bits;
     // Only the low six bits count: steps subtract whole entries, whose low six bits are the step.
@@ -285,31 +296,30 @@ struct FastCursor {
     const auto literals = [&](uint32_t e) {
         const uint16_t both = static_cast<uint16_t>(e >> 16);
         std::memcpy(out, &both, 2);
-        out += 1 + ((e & kPairFlag) != 0);
+        out += 1 + ((e >> 6) & 1);  // the pair flag
     };
 
-    refill();
+    // Every path through the loop ends with a refill, so each step starts with at least 56 bits.
     // The next literal/length entry is looked up ahead, while the step before it finishes.
+    refill();
     uint32_t e = litEntries[bits & litMask];
     while (in <= inLimit && out <= outLimit) {
-        refill();
         if (isLiteral(e)) {
-            consume(e);
-            literals(e);
-            for (unsigned i = 1; i < kLiteralsPerRefill; ++i) {
-                e = litEntries[bits & litMask];
-                if (!isLiteral(e)) break;
+            for (unsigned i = 0; i < kLiteralsPerRefill && isLiteral(e); ++i) {
                 consume(e);
                 literals(e);
+                e = litEntries[bits & litMask];
             }
-            if (isLiteral(e)) e = litEntries[bits & litMask];
-            continue;
+            refill();
+            // A run of literals that ends in a length goes on to the match without going round.
+            if (isLiteral(e)) continue;
         }
         if (e & kExceptionalFlag) [[unlikely]] {
             if (e & kSubtableFlag) e = DecodeTable::subtableEntry(litEntries, litBits, e, bits);
             if (isLiteral(e)) {
                 consume(e);
                 literals(e);
+                refill();
                 e = litEntries[bits & litMask];
                 continue;
             }
