@@ -164,15 +164,16 @@ DecodeTable buildTable(const uint8_t* lengths, unsigned count, Alphabet alphabet
 // code's length stays in the entry, so a step that must take one symbol at a time still can.
 // Downwards: the second literal's entry (at a lower index) is still a single one when it is read.
 // Without branches: whether a slot pairs up follows no pattern a predictor could learn.
-void addPairs(const DecodeTable& table, uint32_t* main) {
-    for (unsigned i = 1u << table.mainBits; i-- > 0;) {
+void addPairs(uint32_t* main) {
+    constexpr unsigned kBits = kLitLenMainBits;
+    for (unsigned i = 1u << kBits; i-- > 0;) {
         const uint32_t first = main[i];
         const unsigned firstLength = stepBits(first);
         const uint32_t second = main[i >> firstLength];
-        const unsigned both = firstLength + stepBits(second);
-        const uint32_t pair =
-            both | kPairFlag | kLiteralFlag | firstLength << 8 | (first & 0xFF'0000u) | (second & 0xFF'0000u) << 8;
-        const uint32_t join = ((first & second & kLiteralFlag) != 0) & (both <= table.mainBits);
+        const unsigned secondLength = stepBits(second);
+        // A single literal's entry already holds the first length in both places and the byte.
+        const uint32_t pair = first + secondLength + kPairFlag + ((second & 0xFF'0000u) << 8);
+        const uint32_t join = ((first & second & kLiteralFlag) != 0) & (firstLength + secondLength <= kBits);
         main[i] = first ^ ((first ^ pair) & (0 - join));
     }
 }
@@ -189,7 +190,7 @@ struct FixedTables {
         std::fill(lengths.begin() + 256, lengths.begin() + 280, 7);
         std::fill(lengths.begin() + 280, lengths.end(), 8);
         litLen = buildTable(lengths.data(), 288, Alphabet::literalLength, kLitLenMainBits, litLenStorage.data());
-        addPairs(litLen, litLenStorage.data());
+        addPairs(litLenStorage.data());
         std::array<uint8_t, 32> distLengths;
         distLengths.fill(5);
         dist = buildTable(distLengths.data(), 32, Alphabet::distance, kDistMainBits, distStorage.data());
@@ -259,6 +260,7 @@ struct FastCursor {
 // at most `outLimit`. Returns 1 at the end of the block, -1 on damage, 0 when a margin no longer
 // holds. The tables live in locals: every output byte is a char store, which may alias anything,
 // so values read through a reference would be read again after each one.
+template <bool kBmi2>
 [[gnu::always_inline]] inline int fastLoopBody(FastCursor& c, const DecodeTable& litLen, const DecodeTable& dist,
                                                const uint8_t* inLimit, uint8_t* base, uint8_t* outLimit) {
     const uint32_t* const litEntries = litLen.entries;
@@ -288,8 +290,18 @@ struct FastCursor {
         left -= e;
     };
     // The bits of a length or distance entry's extra field, read from the buffer before its step.
+    // BMI2's bzhi keeps the bits below the entry's low byte in one instruction; the compiler
+    // spells the mask out in three.
     const auto extra = [](uint64_t before, uint32_t e) {
-        return static_cast<size_t>((before & ((uint64_t{1} << (e & 63)) - 1)) >> codeLength(e));
+        uint64_t low;
+#if defined(__x86_64__) && defined(__GNUC__)
+        if constexpr (kBmi2) {
+            asm("bzhi %2, %1, %0" : "=r"(low) : "r"(before), "r"(uint64_t{e}));
+            return static_cast<size_t>(low >> codeLength(e));
+        }
+#endif
+        low = before & ((uint64_t{1} << (e & 63)) - 1);
+        return static_cast<size_t>(low >> codeLength(e));
     };
     // Two bytes are stored either way; a single literal advances by one and the next store
     // overwrites the other.
@@ -360,7 +372,7 @@ using FastLoop = int (*)(FastCursor&, const DecodeTable&, const DecodeTable&, co
 
 int fastLoopPortable(FastCursor& c, const DecodeTable& litLen, const DecodeTable& dist, const uint8_t* inLimit,
                      uint8_t* base, uint8_t* outLimit) {
-    return fastLoopBody(c, litLen, dist, inLimit, base, outLimit);
+    return fastLoopBody<false>(c, litLen, dist, inLimit, base, outLimit);
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -368,7 +380,7 @@ int fastLoopPortable(FastCursor& c, const DecodeTable& litLen, const DecodeTable
 // instructions; shifts by a register are most of the loop's work.
 [[gnu::target("bmi2")]] int fastLoopBmi2(FastCursor& c, const DecodeTable& litLen, const DecodeTable& dist,
                                          const uint8_t* inLimit, uint8_t* base, uint8_t* outLimit) {
-    return fastLoopBody(c, litLen, dist, inLimit, base, outLimit);
+    return fastLoopBody<true>(c, litLen, dist, inLimit, base, outLimit);
 }
 #endif
 
@@ -555,7 +567,7 @@ private:
         }
         const DecodeTable litLen =
             buildTable(lengths.data(), litCount, Alphabet::literalLength, kLitLenMainBits, litLenStorage_.data());
-        addPairs(litLen, litLenStorage_.data());
+        addPairs(litLenStorage_.data());
         const DecodeTable dist =
             buildTable(lengths.data() + litCount, distCount, Alphabet::distance, kDistMainBits, distStorage_.data());
         return huffmanBlock(litLen, dist);
