@@ -128,34 +128,45 @@ DecodeTable buildTable(const uint8_t* lengths, unsigned count, Alphabet alphabet
     // with a constant mask.
     table.mainBits = mainIndexBits;
     table.mainMask = (uint64_t{1} << table.mainBits) - 1;
-    const unsigned mainSize = 1u << table.mainBits;
-    const unsigned subBits = maxLength > table.mainBits ? maxLength - table.mainBits : 0;
-    std::fill(storage, storage + mainSize, kInvalidEntry);
 
-    std::array<unsigned, kMaxCodeLength + 2> nextCode{};
+    // The symbols in the order of their codes: by length, then by symbol.
+    std::array<unsigned, kMaxCodeLength + 1> next{};
+    for (unsigned len = 2; len <= kMaxCodeLength; ++len) next[len] = next[len - 1] + perLength[len - 1];
+    std::array<uint16_t, 288> sorted;
+    for (unsigned s = 0; s < count; ++s)
+        if (lengths[s] != 0) sorted[next[lengths[s]]++] = static_cast<uint16_t>(s);
+
+    // The main table grows by doubling: after the codes of one length are placed in the first
+    // 2^length entries, copying them behind themselves repeats every entry for the index bit that
+    // the codes so far do not look at. Block copies instead of one scattered store per repeat;
+    // slots no code reaches stay invalid.
+    storage[0] = storage[1] = kInvalidEntry;
     unsigned code = 0;
-    for (unsigned len = 1; len <= maxLength; ++len) {
-        code = (code + perLength[len - 1]) << 1;
-        nextCode[len] = code;
+    unsigned k = 0;
+    for (unsigned len = 1; len <= table.mainBits; ++len, code <<= 1) {
+        for (unsigned n = 0; n < perLength[len]; ++n, ++code)
+            storage[reverseBits(code, len)] = symbolEntry(alphabet, sorted[k++], len);
+        if (len < table.mainBits) std::copy_n(storage, 1u << len, storage + (1u << len));
     }
-    unsigned nextSubtable = mainSize;
-    for (unsigned s = 0; s < count; ++s) {
-        const unsigned len = lengths[s];
-        if (len == 0) continue;
-        const unsigned rev = reverseBits(nextCode[len]++, len);
-        const uint32_t e = symbolEntry(alphabet, s, len);
-        if (len <= table.mainBits) {
-            for (unsigned i = rev; i < mainSize; i += 1u << len) storage[i] = e;
-            continue;
+    // Longer codes go to subtables of the longest code's remaining bits. Their codes ascend, so
+    // those sharing a main slot come one after another.
+    const unsigned subBits = maxLength > table.mainBits ? maxLength - table.mainBits : 0;
+    unsigned nextSubtable = 1u << table.mainBits;
+    unsigned slot = ~0u;
+    uint32_t* sub = nullptr;
+    for (unsigned len = table.mainBits + 1; len <= maxLength; ++len, code <<= 1) {
+        for (unsigned n = 0; n < perLength[len]; ++n, ++code) {
+            const unsigned rev = reverseBits(code, len);
+            if ((rev & table.mainMask) != slot) {
+                slot = rev & table.mainMask;
+                storage[slot] = subBits | kExceptionalFlag | kSubtableFlag | nextSubtable << 16;
+                sub = storage + nextSubtable;
+                std::fill(sub, sub + (1u << subBits), kInvalidEntry);
+                nextSubtable += 1u << subBits;
+            }
+            const uint32_t e = symbolEntry(alphabet, sorted[k++], len);
+            for (unsigned i = rev >> table.mainBits; i < (1u << subBits); i += 1u << (len - table.mainBits)) sub[i] = e;
         }
-        uint32_t& link = storage[rev & (mainSize - 1)];
-        if (!(link & kSubtableFlag)) {
-            link = subBits | kExceptionalFlag | kSubtableFlag | nextSubtable << 16;
-            std::fill(storage + nextSubtable, storage + nextSubtable + (1u << subBits), kInvalidEntry);
-            nextSubtable += 1u << subBits;
-        }
-        uint32_t* sub = storage + valueOf(link);
-        for (unsigned i = rev >> table.mainBits; i < (1u << subBits); i += 1u << (len - table.mainBits)) sub[i] = e;
     }
     return table;
 }
