@@ -103,6 +103,42 @@ unsigned reverseBits(unsigned code, unsigned length) {
     return (kReversedBytes[code & 0xFF] << 8 | kReversedBytes[code >> 8]) >> (16 - length);
 }
 
+// Joins two literals into one main-table entry wherever both codes fit in the index. The first
+// code's length stays in the entry, so a step that must take one symbol at a time still can.
+// Only the slots that start with a short enough literal are visited, each first literal's slots
+// in turn; the second literal is read from a copy of the table's low end, which pairs overwrite.
+// Without branches: whether a slot pairs up follows no pattern a predictor could learn.
+// `sorted` holds the `coded` symbols that have a code, in the order of their codes.
+void addPairs(uint32_t* main, const uint8_t* lengths, const uint16_t* sorted, unsigned coded,
+              const std::array<unsigned, kMaxCodeLength + 1>& perLength) {
+    constexpr unsigned kBits = kLitLenMainBits;
+    unsigned k = 0;
+    while (k < coded && sorted[k] >= 256) ++k;
+    if (k == coded) return;  // no literal has a code
+    const unsigned shortest = lengths[sorted[k]];
+    if (2 * shortest > kBits) return;
+    std::array<uint32_t, 1u << (kBits - 1)> seconds;
+    std::copy_n(main, 1u << (kBits - shortest), seconds.begin());
+    unsigned code = 0;
+    k = 0;
+    for (unsigned len = 1; len <= kBits - shortest; ++len, code <<= 1) {
+        for (unsigned n = 0; n < perLength[len]; ++n, ++code, ++k) {
+            if (sorted[k] >= 256) continue;
+            const unsigned rev = reverseBits(code, len);
+            const uint32_t first = main[rev];
+            const unsigned room = kBits - len;
+            for (unsigned j = 0; j < (1u << room); ++j) {
+                const uint32_t second = seconds[j];
+                const unsigned secondLength = stepBits(second);
+                // A single literal's entry already holds the first length in both places and the byte.
+                const uint32_t pair = first + secondLength + kPairFlag + ((second & 0xFF'0000u) << 8);
+                const uint32_t join = ((second & kLiteralFlag) != 0) & (secondLength <= room);
+                main[rev | j << len] = first ^ ((first ^ pair) & (0 - join));
+            }
+        }
+    }
+}
+
 // Builds the canonical code (RFC 1951 3.2.2) of `lengths` into `storage`. Throws HuffmanTableError
 // for lengths above 15, an oversubscribed code, or an incomplete one (allowed only when there are
 // no codes at all, or outside the code-length alphabet for a single code of length 1).
@@ -168,25 +204,8 @@ DecodeTable buildTable(const uint8_t* lengths, unsigned count, Alphabet alphabet
             for (unsigned i = rev >> table.mainBits; i < (1u << subBits); i += 1u << (len - table.mainBits)) sub[i] = e;
         }
     }
+    if (alphabet == Alphabet::literalLength) addPairs(storage, lengths, sorted.data(), k, perLength);
     return table;
-}
-
-// Joins two literals into one main-table entry wherever both codes fit in the index. The first
-// code's length stays in the entry, so a step that must take one symbol at a time still can.
-// Downwards: the second literal's entry (at a lower index) is still a single one when it is read.
-// Without branches: whether a slot pairs up follows no pattern a predictor could learn.
-void addPairs(uint32_t* main) {
-    constexpr unsigned kBits = kLitLenMainBits;
-    for (unsigned i = 1u << kBits; i-- > 0;) {
-        const uint32_t first = main[i];
-        const unsigned firstLength = stepBits(first);
-        const uint32_t second = main[i >> firstLength];
-        const unsigned secondLength = stepBits(second);
-        // A single literal's entry already holds the first length in both places and the byte.
-        const uint32_t pair = first + secondLength + kPairFlag + ((second & 0xFF'0000u) << 8);
-        const uint32_t join = ((first & second & kLiteralFlag) != 0) & (firstLength + secondLength <= kBits);
-        main[i] = first ^ ((first ^ pair) & (0 - join));
-    }
 }
 
 struct FixedTables {
@@ -201,7 +220,6 @@ struct FixedTables {
         std::fill(lengths.begin() + 256, lengths.begin() + 280, 7);
         std::fill(lengths.begin() + 280, lengths.end(), 8);
         litLen = buildTable(lengths.data(), 288, Alphabet::literalLength, kLitLenMainBits, litLenStorage.data());
-        addPairs(litLenStorage.data());
         std::array<uint8_t, 32> distLengths;
         distLengths.fill(5);
         dist = buildTable(distLengths.data(), 32, Alphabet::distance, kDistMainBits, distStorage.data());
@@ -578,7 +596,6 @@ private:
         }
         const DecodeTable litLen =
             buildTable(lengths.data(), litCount, Alphabet::literalLength, kLitLenMainBits, litLenStorage_.data());
-        addPairs(litLenStorage_.data());
         const DecodeTable dist =
             buildTable(lengths.data() + litCount, distCount, Alphabet::distance, kDistMainBits, distStorage_.data());
         return huffmanBlock(litLen, dist);
