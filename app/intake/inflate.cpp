@@ -233,8 +233,8 @@ const FixedTables& fixedTables() {
 
 // Worst-case margins of the unchecked loop. A refill tops the bit buffer up to at least 56 bits;
 // a match step then reads at most a 15-bit length code with 5 extra bits and a 15-bit distance
-// code with 13 extra bits, refills once more and looks the next code up. It writes at most one
-// 258-byte match, copied in words that may run 31 bytes past its end.
+// code with 13 extra bits, refills once more and looks the next code up. It writes at most a run
+// of literal steps and one 258-byte match, copied in words that may run 31 bytes past its end.
 constexpr unsigned kMaxLengthStep = 15 + 5;
 constexpr unsigned kMaxDistanceStep = 15 + 13;
 constexpr unsigned kRefillBits = 56;
@@ -246,7 +246,8 @@ constexpr size_t kFastInputMargin = 16;  // two 64-bit loads, the second at most
 // entry looked up after the last needs kLitLenMainBits more.
 constexpr unsigned kLiteralsPerRefill = 4;
 static_assert((kLiteralsPerRefill + 1) * kLitLenMainBits <= kRefillBits);
-static_assert(kMaxMatch >= 2 * kLiteralsPerRefill, "the output margin covers a run of literal steps");
+// One pass of the loop: a run of literal steps (two bytes at most each) that may end in a match.
+constexpr size_t kMaxPassOutput = 2 * kLiteralsPerRefill + kMaxMatch;
 
 // The bit reader's and the output's state as the unchecked loop carries it.
 struct FastCursor {
@@ -425,12 +426,12 @@ FastLoop fastLoop() {
 } // namespace
 
 InflateOutput::InflateOutput(size_t cap, size_t sizeHint) : cap_(cap) {
-    bytes_.reserve(std::min(sizeHint, cap) + kMaxMatch + kCopySlack);
+    bytes_.reserve(std::min(sizeHint, cap) + kMaxPassOutput + kCopySlack);
 }
 
 InflateOutput::InflateOutput(size_t cap, size_t sizeHint, ByteBuffer reuse) : cap_(cap), bytes_(std::move(reuse)) {
     bytes_.setSize(0);
-    bytes_.reserve(std::min(sizeHint, cap) + kMaxMatch + kCopySlack);
+    bytes_.reserve(std::min(sizeHint, cap) + kMaxPassOutput + kCopySlack);
 }
 
 class Inflater {
@@ -507,13 +508,14 @@ private:
         constexpr size_t kDoublingLimit = 1 << 20;
         const size_t want = buf_.capacity() < kDoublingLimit
                                 ? std::max({buf_.capacity() * 2, pos_ + n + kCopySlack, size_t{32768}})
-                                : cap_ + kMaxMatch + kCopySlack;
-        buf_.reserve(std::min(want, cap_ + kMaxMatch + kCopySlack));
+                                : cap_ + kMaxPassOutput + kCopySlack;
+        buf_.reserve(std::min(want, cap_ + kMaxPassOutput + kCopySlack));
     }
     // The last output position at which the unchecked loop may still take a full step.
     size_t fastLimit() const {
-        const size_t byCapacity = buf_.capacity() >= kMaxMatch + kCopySlack ? buf_.capacity() - kMaxMatch - kCopySlack : 0;
-        const size_t byCap = cap_ >= kMaxMatch ? cap_ - kMaxMatch : 0;
+        const size_t margin = kMaxPassOutput + kCopySlack;
+        const size_t byCapacity = buf_.capacity() >= margin ? buf_.capacity() - margin : 0;
+        const size_t byCap = cap_ >= kMaxPassOutput ? cap_ - kMaxPassOutput : 0;
         return std::min(byCapacity, byCap);
     }
 
@@ -606,8 +608,8 @@ private:
     bool huffmanBlock(const DecodeTable& litLen, const DecodeTable& dist) {
         for (;;) {
             size_t limit = fastLimit();
-            if (pos_ > limit && buf_.capacity() < cap_ + kMaxMatch + kCopySlack) {
-                ensureRoom(std::min(cap_ - pos_, kMaxMatch));
+            if (pos_ > limit && buf_.capacity() < cap_ + kMaxPassOutput + kCopySlack) {
+                ensureRoom(std::min(cap_ - pos_, kMaxPassOutput));
                 limit = fastLimit();
             }
             if (end_ - in_ >= static_cast<long>(kFastInputMargin) && pos_ <= limit) {
