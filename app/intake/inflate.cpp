@@ -290,7 +290,7 @@ struct FastCursor {
 // at most `outLimit`. Returns 1 at the end of the block, -1 on damage, 0 when a margin no longer
 // holds. The tables live in locals: every output byte is a char store, which may alias anything,
 // so values read through a reference would be read again after each one.
-template <bool kBmi2>
+template <bool kBmi2, bool kWindowFull>
 [[gnu::always_inline]] inline int fastLoopBody(FastCursor& c, const DecodeTable& litLen, const DecodeTable& dist,
                                                const uint8_t* inLimit, uint8_t* base, uint8_t* outLimit) {
     const uint32_t* const litEntries = litLen.entries;
@@ -385,7 +385,7 @@ template <bool kBmi2>
         before = bits;
         consume(d);
         const size_t distance = valueOf(d) + extra(before, d);
-        if (distance > static_cast<size_t>(out - base)) {
+        if (!kWindowFull && distance > static_cast<size_t>(out - base)) {
             result = -1;
             break;
         }
@@ -400,27 +400,33 @@ template <bool kBmi2>
 
 using FastLoop = int (*)(FastCursor&, const DecodeTable&, const DecodeTable&, const uint8_t*, uint8_t*, uint8_t*);
 
+// Once the output holds a whole window (the largest distance), no distance can reach before its
+// start and the loop drops that check.
+constexpr size_t kWindowSize = 32768;
+static_assert(kDistanceBase[29] + (1u << kDistanceExtra[29]) - 1 == kWindowSize);
+
+template <bool kWindowFull>
 int fastLoopPortable(FastCursor& c, const DecodeTable& litLen, const DecodeTable& dist, const uint8_t* inLimit,
                      uint8_t* base, uint8_t* outLimit) {
-    return fastLoopBody<false>(c, litLen, dist, inLimit, base, outLimit);
+    return fastLoopBody<false, kWindowFull>(c, litLen, dist, inLimit, base, outLimit);
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
 // The same loop compiled for BMI2, whose variable shifts and bit extraction are single cheap
 // instructions; shifts by a register are most of the loop's work.
+template <bool kWindowFull>
 [[gnu::target("bmi2")]] int fastLoopBmi2(FastCursor& c, const DecodeTable& litLen, const DecodeTable& dist,
                                          const uint8_t* inLimit, uint8_t* base, uint8_t* outLimit) {
-    return fastLoopBody<true>(c, litLen, dist, inLimit, base, outLimit);
+    return fastLoopBody<true, kWindowFull>(c, litLen, dist, inLimit, base, outLimit);
 }
 #endif
 
-FastLoop fastLoop() {
+FastLoop fastLoop(bool windowFull) {
 #if defined(__x86_64__) && defined(__GNUC__)
-    static const FastLoop chosen = __builtin_cpu_supports("bmi2") ? fastLoopBmi2 : fastLoopPortable;
-    return chosen;
-#else
-    return fastLoopPortable;
+    static const bool bmi2 = __builtin_cpu_supports("bmi2");
+    if (bmi2) return windowFull ? fastLoopBmi2<true> : fastLoopBmi2<false>;
 #endif
+    return windowFull ? fastLoopPortable<true> : fastLoopPortable<false>;
 }
 
 } // namespace
@@ -627,7 +633,7 @@ private:
     int fastSteps(const DecodeTable& litLen, const DecodeTable& dist, size_t limit) {
         uint8_t* const base = reinterpret_cast<uint8_t*>(buf_.data());
         FastCursor c{in_, bits_, bitsLeft_, base + pos_};
-        const int result = fastLoop()(c, litLen, dist, end_ - kFastInputMargin, base, base + limit);
+        const int result = fastLoop(pos_ >= kWindowSize)(c, litLen, dist, end_ - kFastInputMargin, base, base + limit);
         in_ = c.in;
         bits_ = c.bits;
         bitsLeft_ = c.left;
