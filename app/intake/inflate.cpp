@@ -321,17 +321,18 @@ template <bool kBmi2, bool kWindowFull>
     };
     // The bits of a length or distance entry's extra field, read from the buffer before its step.
     // BMI2's bzhi keeps the bits below the entry's low byte in one instruction; the compiler
-    // spells the mask out in three.
+    // spells the mask out in three. A length or distance entry has no flags in bits 12-13, so
+    // the code length is the entry's bits 8-13, which a 64-bit shift takes without a mask.
     const auto extra = [](uint64_t before, uint32_t e) {
         uint64_t low;
 #if defined(__x86_64__) && defined(__GNUC__)
         if constexpr (kBmi2) {
             asm("bzhi %2, %1, %0" : "=r"(low) : "r"(before), "r"(uint64_t{e}));
-            return static_cast<size_t>(low >> codeLength(e));
+            return static_cast<size_t>(low >> ((e >> 8) & 63));
         }
 #endif
         low = before & ((uint64_t{1} << (e & 63)) - 1);
-        return static_cast<size_t>(low >> codeLength(e));
+        return static_cast<size_t>(low >> ((e >> 8) & 63));
     };
     // Two bytes are stored either way; a single literal advances by one and the next store
     // overwrites the other.
