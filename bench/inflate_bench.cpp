@@ -9,12 +9,15 @@
 #include <libdeflate.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -100,6 +103,44 @@ void BM_InflateZlib(benchmark::State& state) {
     finish(state, s);
 }
 
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Ours against libdeflate one decode each in turn, so both see the same load however it moves:
+// reports the median of the per-pair time ratios (ours / libdeflate), thread CPU.
+void BM_InflateRatioToLibdeflate(benchmark::State& state) {
+    const Stream s = stream(entryName(state.range(0)));
+    libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        double t0 = threadSeconds();
+        {
+            ByteBuffer out(s.inflatedSize);
+            size_t produced = 0;
+            if (libdeflate_deflate_decompress(d, s.deflated.data(), s.deflated.size(), out.data(), s.inflatedSize,
+                                              &produced) != LIBDEFLATE_SUCCESS)
+                state.SkipWithError("libdeflate failed");
+            benchmark::DoNotOptimize(out.data());
+        }
+        double t1 = threadSeconds();
+        {
+            InflateOutput out(kMaxEntryBytes, s.inflatedSize);
+            inflate(s.deflated, out);
+            if (out.size() != s.inflatedSize) state.SkipWithError("wrong size");
+            benchmark::DoNotOptimize(out.view().data());
+        }
+        double t2 = threadSeconds();
+        ratios.push_back((t2 - t1) / (t1 - t0));
+    }
+    libdeflate_free_decompressor(d);
+    std::sort(ratios.begin(), ratios.end());
+    if (!ratios.empty()) state.counters["median_ratio"] = ratios[ratios.size() / 2];
+    state.SetLabel(entryName(state.range(0)));
+}
+
 } // namespace
 
 // Argument 0: the worksheet stream; 1: the shared strings. Repetitions of the three decoders on a
@@ -108,4 +149,5 @@ void BM_InflateZlib(benchmark::State& state) {
 BENCHMARK(BM_InflateLibdeflate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(7);
 BENCHMARK(BM_InflateCorvanel)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(7);
 BENCHMARK(BM_InflateZlib)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(7);
+BENCHMARK(BM_InflateRatioToLibdeflate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK_MAIN();

@@ -9,30 +9,33 @@
 namespace corvanel::intake {
 namespace {
 
-// A decode-table entry drives one step: bits 0-5 the bits of the whole step, the code and the
-// extra bits that follow it (for a subtable link: the number of index bits of the subtable; alone
-// in the low six bits, so that a shift by the entry consumes the step), bits 6-9 the extra bits,
-// bits 10-12 the kind,
-// bit 14 repeats "subtable link" and bit 31 "literal", so that the hot loop tests each with one
-// instruction, and bits 16-30 hold the value (literal byte, length or distance base, or subtable
-// offset). A pair entry (bit 15, in the fast loop's own main table) holds two literals whose codes
-// fit the main index together: the first in bits 16-23, the second in bits 6-13, both lengths
-// summed in bits 0-5.
-enum Kind : uint32_t { kInvalid = 0, kLiteral, kLength, kEndOfBlock, kDistance, kSubtable };
-constexpr uint32_t kLiteralFlag = 0x8000'0000u;
-constexpr uint32_t kSubtableFlag = 0x4000u;
-constexpr uint32_t kPairFlag = 0x8000u;
+// A decode-table entry drives one step of the decoder:
+//   bits 0-5    the bits the step consumes: the code and the extra bits that follow it (a subtable
+//               link: the subtable's index bits). Alone in the low bits, so the entry itself is
+//               the shift count, and a length or distance's extra bits are the bits below it.
+//   bit 6       a second literal follows (a pair: two literals whose codes fit the main index)
+//   bit 7       literal
+//   bits 8-11   the length of the code itself (a pair: of the first one); the extra bits start there
+//   bit 12      exceptional: a subtable link, the end of the block or a symbol without meaning
+//   bit 13      subtable link;  bit 14  end of block
+//   bits 16-31  the value: literal byte (a pair: the second byte in bits 24-31), length or distance
+//               base, code-length symbol or subtable offset
+// The hot loop tests each flag with one instruction and stores a pair's bytes with one shift.
+constexpr uint32_t kPairFlag = 1u << 6;
+constexpr uint32_t kLiteralFlag = 1u << 7;
+constexpr uint32_t kExceptionalFlag = 1u << 12;
+constexpr uint32_t kSubtableFlag = 1u << 13;
+constexpr uint32_t kEndFlag = 1u << 14;
+constexpr uint32_t kInvalidEntry = kExceptionalFlag;  // also fills unused slots of an incomplete code
 
-constexpr uint32_t makeEntry(uint32_t kind, uint32_t length, uint32_t extra, uint32_t value) {
-    return (length + extra) | extra << 6 | kind << 10 | value << 16 | (kind == kLiteral ? kLiteralFlag : 0) |
-           (kind == kSubtable ? kSubtableFlag : 0);
+constexpr uint32_t makeEntry(uint32_t flags, uint32_t length, uint32_t extra, uint32_t value) {
+    return (length + extra) | flags | length << 8 | value << 16;
 }
 inline uint32_t stepBits(uint32_t e) { return e & 63; }
-inline uint32_t extraBits(uint32_t e) { return (e >> 6) & 15; }
-inline uint32_t codeLength(uint32_t e) { return stepBits(e) - extraBits(e); }
-inline uint32_t kindOf(uint32_t e) { return (e >> 10) & 7; }
-inline uint32_t valueOf(uint32_t e) { return (e >> 16) & 0x7FFF; }
-inline bool isLiteral(uint32_t e) { return static_cast<int32_t>(e) < 0; }
+inline uint32_t codeLength(uint32_t e) { return (e >> 8) & 15; }
+inline uint32_t extraBits(uint32_t e) { return stepBits(e) - codeLength(e); }
+inline uint32_t valueOf(uint32_t e) { return e >> 16; }
+inline bool isLiteral(uint32_t e) { return (e & kLiteralFlag) != 0; }
 
 constexpr std::array<uint16_t, 29> kLengthBase = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
                                                    31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
@@ -50,17 +53,17 @@ enum class Alphabet { literalLength, distance, codeLength };
 uint32_t symbolEntry(Alphabet alphabet, unsigned symbol, unsigned length) {
     switch (alphabet) {
     case Alphabet::literalLength:
-        if (symbol < 256) return makeEntry(kLiteral, length, 0, symbol);
-        if (symbol == 256) return makeEntry(kEndOfBlock, length, 0, 0);
-        if (symbol <= 285) return makeEntry(kLength, length, kLengthExtra[symbol - 257], kLengthBase[symbol - 257]);
-        return makeEntry(kInvalid, length, 0, 0);  // 286 and 287 have fixed codes but no meaning
+        if (symbol < 256) return makeEntry(kLiteralFlag, length, 0, symbol);
+        if (symbol == 256) return makeEntry(kExceptionalFlag | kEndFlag, length, 0, 0);
+        if (symbol <= 285) return makeEntry(0, length, kLengthExtra[symbol - 257], kLengthBase[symbol - 257]);
+        return kInvalidEntry;  // 286 and 287 have fixed codes but no meaning
     case Alphabet::distance:
-        if (symbol < 30) return makeEntry(kDistance, length, kDistanceExtra[symbol], kDistanceBase[symbol]);
-        return makeEntry(kInvalid, length, 0, 0);
+        if (symbol < 30) return makeEntry(0, length, kDistanceExtra[symbol], kDistanceBase[symbol]);
+        return kInvalidEntry;
     case Alphabet::codeLength:
-        return makeEntry(kLiteral, length, 0, symbol);
+        return makeEntry(kLiteralFlag, length, 0, symbol);
     }
-    return 0;
+    return kInvalidEntry;
 }
 
 constexpr unsigned kMaxCodeLength = 15;
@@ -75,35 +78,71 @@ struct DecodeTable {
     const uint32_t* entries = nullptr;
     unsigned mainBits = 0;
     uint64_t mainMask = 0;
-    // The main table with pair entries for the unchecked loop (entries itself when there is none).
-    const uint32_t* pairs = nullptr;
 
     // The entry for the next code in `bits` (bits beyond the input's end read as zeros).
-    uint32_t lookup(uint64_t bits) const { return lookupIn(entries, mainBits, mainMask, bits); }
-
-    static uint32_t lookupIn(const uint32_t* entries, unsigned mainBits, uint64_t mainMask, uint64_t bits) {
-        return lookupIn(entries, entries, mainBits, mainMask, bits);
+    uint32_t lookup(uint64_t bits) const {
+        const uint32_t e = entries[bits & mainMask];
+        return e & kSubtableFlag ? subtableEntry(entries, mainBits, e, bits) : e;
     }
-    // The same through a main table of its own (the one with pairs); subtables stay in `entries`.
-    static uint32_t lookupIn(const uint32_t* main, const uint32_t* entries, unsigned mainBits, uint64_t mainMask,
-                             uint64_t bits) {
-        uint32_t e = main[bits & mainMask];
-        if (e & kSubtableFlag) [[unlikely]]
-            e = entries[valueOf(e) + ((bits >> mainBits) & ((1u << stepBits(e)) - 1))];
-        return e;
+    // The entry a subtable link leads to.
+    static uint32_t subtableEntry(const uint32_t* entries, unsigned mainBits, uint32_t link, uint64_t bits) {
+        return entries[valueOf(link) + ((bits >> mainBits) & ((uint64_t{1} << stepBits(link)) - 1))];
     }
 };
 
+constexpr std::array<uint8_t, 256> kReversedBytes = [] {
+    std::array<uint8_t, 256> t{};
+    for (unsigned i = 0; i < 256; ++i)
+        for (unsigned b = 0; b < 8; ++b) t[i] |= static_cast<uint8_t>(((i >> b) & 1u) << (7 - b));
+    return t;
+}();
+
+// The code read from its first bit: codes are sent most significant bit first, the buffer is
+// filled least significant bit first.
 unsigned reverseBits(unsigned code, unsigned length) {
-    unsigned r = 0;
-    for (unsigned i = 0; i < length; ++i) r |= ((code >> i) & 1u) << (length - 1 - i);
-    return r;
+    return (kReversedBytes[code & 0xFF] << 8 | kReversedBytes[code >> 8]) >> (16 - length);
+}
+
+// Joins two literals into one main-table entry wherever both codes fit in the index. The first
+// code's length stays in the entry, so a step that must take one symbol at a time still can.
+// Only the slots that start with a short enough literal are visited, each first literal's slots
+// in turn; the second literal is read from a copy of the table's low end, which pairs overwrite.
+// Without branches: whether a slot pairs up follows no pattern a predictor could learn.
+// `sorted` holds the `coded` symbols that have a code, in the order of their codes.
+void addPairs(uint32_t* main, const uint8_t* lengths, const uint16_t* sorted, unsigned coded,
+              const std::array<unsigned, kMaxCodeLength + 1>& perLength) {
+    constexpr unsigned kBits = kLitLenMainBits;
+    unsigned k = 0;
+    while (k < coded && sorted[k] >= 256) ++k;
+    if (k == coded) return;  // no literal has a code
+    const unsigned shortest = lengths[sorted[k]];
+    if (2 * shortest > kBits) return;
+    std::array<uint32_t, 1u << (kBits - 1)> seconds;
+    std::copy_n(main, 1u << (kBits - shortest), seconds.begin());
+    unsigned code = 0;
+    k = 0;
+    for (unsigned len = 1; len <= kBits - shortest; ++len, code <<= 1) {
+        for (unsigned n = 0; n < perLength[len]; ++n, ++code, ++k) {
+            if (sorted[k] >= 256) continue;
+            const unsigned rev = reverseBits(code, len);
+            const uint32_t first = main[rev];
+            const unsigned room = kBits - len;
+            for (unsigned j = 0; j < (1u << room); ++j) {
+                const uint32_t second = seconds[j];
+                const unsigned secondLength = stepBits(second);
+                // A single literal's entry already holds the first length in both places and the byte.
+                const uint32_t pair = first + secondLength + kPairFlag + ((second & 0xFF'0000u) << 8);
+                const uint32_t join = ((second & kLiteralFlag) != 0) & (secondLength <= room);
+                main[rev | j << len] = first ^ ((first ^ pair) & (0 - join));
+            }
+        }
+    }
 }
 
 // Builds the canonical code (RFC 1951 3.2.2) of `lengths` into `storage`. Throws HuffmanTableError
 // for lengths above 15, an oversubscribed code, or an incomplete one (allowed only when there are
 // no codes at all, or outside the code-length alphabet for a single code of length 1).
-DecodeTable buildTable(const uint8_t* lengths, unsigned count, Alphabet alphabet, unsigned mainBitsLimit,
+DecodeTable buildTable(const uint8_t* lengths, unsigned count, Alphabet alphabet, unsigned mainIndexBits,
                        uint32_t* storage) {
     std::array<unsigned, kMaxCodeLength + 1> perLength{};
     unsigned maxLength = 0;
@@ -121,62 +160,56 @@ DecodeTable buildTable(const uint8_t* lengths, unsigned count, Alphabet alphabet
 
     DecodeTable table;
     table.entries = storage;
-    table.mainBits = std::min(maxLength, mainBitsLimit);
+    // The main table has its full size even for short codes, so the unchecked loop indexes it
+    // with a constant mask.
+    table.mainBits = mainIndexBits;
     table.mainMask = (uint64_t{1} << table.mainBits) - 1;
-    table.pairs = storage;
-    const unsigned mainSize = 1u << table.mainBits;
-    const unsigned subBits = maxLength > table.mainBits ? maxLength - table.mainBits : 0;
-    std::fill(storage, storage + mainSize, 0u);
 
-    std::array<unsigned, kMaxCodeLength + 2> nextCode{};
+    // The symbols in the order of their codes: by length, then by symbol.
+    std::array<unsigned, kMaxCodeLength + 1> next{};
+    for (unsigned len = 2; len <= kMaxCodeLength; ++len) next[len] = next[len - 1] + perLength[len - 1];
+    std::array<uint16_t, 288> sorted;
+    for (unsigned s = 0; s < count; ++s)
+        if (lengths[s] != 0) sorted[next[lengths[s]]++] = static_cast<uint16_t>(s);
+
+    // The main table grows by doubling: after the codes of one length are placed in the first
+    // 2^length entries, copying them behind themselves repeats every entry for the index bit that
+    // the codes so far do not look at. Block copies instead of one scattered store per repeat;
+    // slots no code reaches stay invalid.
+    storage[0] = storage[1] = kInvalidEntry;
     unsigned code = 0;
-    for (unsigned len = 1; len <= maxLength; ++len) {
-        code = (code + perLength[len - 1]) << 1;
-        nextCode[len] = code;
+    unsigned k = 0;
+    for (unsigned len = 1; len <= table.mainBits; ++len, code <<= 1) {
+        for (unsigned n = 0; n < perLength[len]; ++n, ++code)
+            storage[reverseBits(code, len)] = symbolEntry(alphabet, sorted[k++], len);
+        if (len < table.mainBits) std::copy_n(storage, 1u << len, storage + (1u << len));
     }
-    unsigned nextSubtable = mainSize;
-    for (unsigned s = 0; s < count; ++s) {
-        const unsigned len = lengths[s];
-        if (len == 0) continue;
-        const unsigned rev = reverseBits(nextCode[len]++, len);
-        const uint32_t e = symbolEntry(alphabet, s, len);
-        if (len <= table.mainBits) {
-            for (unsigned i = rev; i < mainSize; i += 1u << len) storage[i] = e;
-            continue;
+    // Longer codes go to subtables of the longest code's remaining bits. Their codes ascend, so
+    // those sharing a main slot come one after another.
+    const unsigned subBits = maxLength > table.mainBits ? maxLength - table.mainBits : 0;
+    unsigned nextSubtable = 1u << table.mainBits;
+    unsigned slot = ~0u;
+    uint32_t* sub = nullptr;
+    for (unsigned len = table.mainBits + 1; len <= maxLength; ++len, code <<= 1) {
+        for (unsigned n = 0; n < perLength[len]; ++n, ++code) {
+            const unsigned rev = reverseBits(code, len);
+            if ((rev & table.mainMask) != slot) {
+                slot = rev & table.mainMask;
+                storage[slot] = subBits | kExceptionalFlag | kSubtableFlag | nextSubtable << 16;
+                sub = storage + nextSubtable;
+                std::fill(sub, sub + (1u << subBits), kInvalidEntry);
+                nextSubtable += 1u << subBits;
+            }
+            const uint32_t e = symbolEntry(alphabet, sorted[k++], len);
+            for (unsigned i = rev >> table.mainBits; i < (1u << subBits); i += 1u << (len - table.mainBits)) sub[i] = e;
         }
-        uint32_t& link = storage[rev & (mainSize - 1)];
-        if (kindOf(link) != kSubtable) {
-            link = makeEntry(kSubtable, subBits, 0, nextSubtable);
-            std::fill(storage + nextSubtable, storage + nextSubtable + (1u << subBits), 0u);
-            nextSubtable += 1u << subBits;
-        }
-        uint32_t* sub = storage + valueOf(link);
-        for (unsigned i = rev >> table.mainBits; i < (1u << subBits); i += 1u << (len - table.mainBits)) sub[i] = e;
     }
+    if (alphabet == Alphabet::literalLength) addPairs(storage, lengths, sorted.data(), k, perLength);
     return table;
-}
-
-// Fills `pairs` (1 << mainBits entries) with the main table of `table`, two literals joined
-// wherever both codes fit in the index, and points the table at it.
-void addPairs(DecodeTable& table, uint32_t* pairs) {
-    const uint32_t* main = table.entries;
-    const unsigned size = 1u << table.mainBits;
-    for (unsigned i = 0; i < size; ++i) {
-        const uint32_t first = main[i];
-        pairs[i] = first;
-        if (!isLiteral(first)) continue;
-        const unsigned firstLength = codeLength(first);
-        const uint32_t second = main[i >> firstLength];
-        if (!isLiteral(second) || firstLength + codeLength(second) > table.mainBits) continue;
-        pairs[i] = kLiteralFlag | kPairFlag | (valueOf(first) & 0xFF) << 16 | (valueOf(second) & 0xFF) << 6 |
-                   (firstLength + codeLength(second));
-    }
-    table.pairs = pairs;
 }
 
 struct FixedTables {
     std::array<uint32_t, kLitLenTableSize> litLenStorage;
-    std::array<uint32_t, 1u << kLitLenMainBits> litLenPairs;
     std::array<uint32_t, kDistTableSize> distStorage;
     DecodeTable litLen, dist;
 
@@ -187,7 +220,6 @@ struct FixedTables {
         std::fill(lengths.begin() + 256, lengths.begin() + 280, 7);
         std::fill(lengths.begin() + 280, lengths.end(), 8);
         litLen = buildTable(lengths.data(), 288, Alphabet::literalLength, kLitLenMainBits, litLenStorage.data());
-        addPairs(litLen, litLenPairs.data());
         std::array<uint8_t, 32> distLengths;
         distLengths.fill(5);
         dist = buildTable(distLengths.data(), 32, Alphabet::distance, kDistMainBits, distStorage.data());
@@ -199,15 +231,23 @@ const FixedTables& fixedTables() {
     return tables;
 }
 
-// Worst-case margins of the unchecked loop: one step reads at most a 15-bit length code with 5
-// extra bits and a 15-bit distance code with 13 extra bits, and writes at most one 258-byte match,
-// copied in words that may run 31 bytes past its end.
-constexpr unsigned kMaxStepBits = 15 + 5 + 15 + 13;
+// Worst-case margins of the unchecked loop. A refill tops the bit buffer up to at least 56 bits;
+// a match step then reads at most a 15-bit length code with 5 extra bits and a 15-bit distance
+// code with 13 extra bits, refills once more and looks the next code up. It writes at most a run
+// of literal steps and one 258-byte match, copied in words that may run 31 bytes past its end.
+constexpr unsigned kMaxLengthStep = 15 + 5;
+constexpr unsigned kMaxDistanceStep = 15 + 13;
 constexpr unsigned kRefillBits = 56;
-static_assert(kMaxStepBits <= kRefillBits, "one refill must cover a whole step");
+static_assert(kMaxLengthStep + kMaxDistanceStep <= kRefillBits, "one refill must cover a whole match");
 constexpr size_t kMaxMatch = 258;
 constexpr size_t kCopySlack = 32;
-constexpr size_t kFastInputMargin = 8;  // one 64-bit load
+constexpr size_t kFastInputMargin = 16;  // two 64-bit loads, the second at most 7 bytes further on
+// Main-table literal steps taken per refill: each consumes at most kLitLenMainBits, and the
+// entry looked up after the last needs kLitLenMainBits more.
+constexpr unsigned kLiteralsPerRefill = 4;
+static_assert((kLiteralsPerRefill + 1) * kLitLenMainBits <= kRefillBits);
+// One pass of the loop: a run of literal steps (two bytes at most each) that may end in a match.
+constexpr size_t kMaxPassOutput = 2 * kLiteralsPerRefill + kMaxMatch;
 
 // The bit reader's and the output's state as the unchecked loop carries it.
 struct FastCursor {
@@ -250,123 +290,155 @@ struct FastCursor {
 // at most `outLimit`. Returns 1 at the end of the block, -1 on damage, 0 when a margin no longer
 // holds. The tables live in locals: every output byte is a char store, which may alias anything,
 // so values read through a reference would be read again after each one.
+template <bool kBmi2, bool kWindowFull>
 [[gnu::always_inline]] inline int fastLoopBody(FastCursor& c, const DecodeTable& litLen, const DecodeTable& dist,
                                                const uint8_t* inLimit, uint8_t* base, uint8_t* outLimit) {
     const uint32_t* const litEntries = litLen.entries;
-    const uint32_t* const litMain = litLen.pairs;
-    const unsigned litBits = litLen.mainBits;
-    const uint64_t litMask = litLen.mainMask;
+    constexpr unsigned litBits = kLitLenMainBits;
+    constexpr uint64_t litMask = (uint64_t{1} << litBits) - 1;
     const uint32_t* const distEntries = dist.entries;
-    const unsigned distBits = dist.mainBits;
-    const uint64_t distMask = dist.mainMask;
+    constexpr unsigned distBits = kDistMainBits;
+    constexpr uint64_t distMask = (uint64_t{1} << distBits) - 1;
     uint8_t* out = c.out;
     uint64_t bits = c.bits;
+    // Only the low six bits count: steps subtract whole entries, whose low six bits are the step.
     unsigned left = c.left;
     const uint8_t* in = c.in;
     int result = 0;
-    while (in <= inLimit && out <= outLimit) {
+
+    // Tops the buffer up to 56-63 bits without a branch: one unaligned load, advancing by whole
+    // bytes only; the bits of a partly taken byte are loaded again, at the same place, next time.
+    const auto refill = [&] {
         uint64_t word;
         std::memcpy(&word, in, 8);
-        bits |= word << left;
-        in += (63 - left) >> 3;
+        bits |= word << (left & 63);
+        in += (~left & 63) >> 3;
         left |= kRefillBits;
+    };
+    const auto consume = [&](uint32_t e) {
+        bits >>= e & 63;
+        left -= e;
+    };
+    // The bits of a length or distance entry's extra field, read from the buffer before its step.
+    // BMI2's bzhi keeps the bits below the entry's low byte in one instruction; the compiler
+    // spells the mask out in three. A length or distance entry has no flags in bits 12-13, so
+    // the code length is the entry's bits 8-13, which a 64-bit shift takes without a mask.
+    const auto extra = [](uint64_t before, uint32_t e) {
+        uint64_t low;
+#if defined(__x86_64__) && defined(__GNUC__)
+        if constexpr (kBmi2) {
+            asm("bzhi %2, %1, %0" : "=r"(low) : "r"(before), "r"(uint64_t{e}));
+            return static_cast<size_t>(low >> ((e >> 8) & 63));
+        }
+#endif
+        low = before & ((uint64_t{1} << (e & 63)) - 1);
+        return static_cast<size_t>(low >> ((e >> 8) & 63));
+    };
+    // Two bytes are stored either way; a single literal advances by one and the next store
+    // overwrites the other.
+    const auto literals = [&](uint32_t e) {
+        const uint16_t both = static_cast<uint16_t>(e >> 16);
+        std::memcpy(out, &both, 2);
+        out += 1 + ((e >> 6) & 1);  // the pair flag
+    };
 
-        const auto literalStep = [&](uint32_t lit) {
-            // Two bytes are stored either way; a single literal advances by one and the next
-            // store overwrites the other.
-            const uint16_t both = static_cast<uint16_t>(((lit >> 16) & 0xFF) | ((lit >> 6) & 0xFF) << 8);
-            std::memcpy(out, &both, 2);
-            out += 1 + ((lit & kPairFlag) != 0);
-        };
-        // Each step shifts its code and extra bits out at once, so the next lookup waits for one
-        // shift only; the extra bits are read from the word as it was before.
-        uint32_t e = DecodeTable::lookupIn(litMain, litEntries, litBits, litMask, bits);
-        unsigned n = stepBits(e);
-        uint64_t saved = bits;
-        bits >>= n;
-        left -= n;
+    // Every path through the loop ends with a refill, so each step starts with at least 56 bits.
+    // The next literal/length entry is looked up ahead, while the step before it finishes.
+    refill();
+    uint32_t e = litEntries[bits & litMask];
+    while (in <= inLimit && out <= outLimit) {
         if (isLiteral(e)) {
-            literalStep(e);
-            // Three codes of at most 15 bits fit in one refill, and the output margin holds a
-            // whole match, so two more literal steps (at most four bytes) need no check.
-            static_assert(3 * kMaxCodeLength <= kRefillBits && kMaxMatch >= 6);
-            e = DecodeTable::lookupIn(litMain, litEntries, litBits, litMask, bits);
-            if (!isLiteral(e)) continue;
-            n = stepBits(e);
-            bits >>= n;
-            left -= n;
-            literalStep(e);
-            e = DecodeTable::lookupIn(litMain, litEntries, litBits, litMask, bits);
-            if (!isLiteral(e)) continue;
-            n = stepBits(e);
-            bits >>= n;
-            left -= n;
-            literalStep(e);
-            continue;
+            for (unsigned i = 0; i < kLiteralsPerRefill && isLiteral(e); ++i) {
+                consume(e);
+                literals(e);
+                e = litEntries[bits & litMask];
+            }
+            refill();
+            // A run of literals that ends in a length goes on to the match without going round.
+            if (isLiteral(e)) continue;
         }
-        const uint32_t kind = kindOf(e);
-        if (kind != kLength) {
-            result = kind == kEndOfBlock ? 1 : -1;
-            break;
+        if (e & kExceptionalFlag) [[unlikely]] {
+            if (e & kSubtableFlag) e = DecodeTable::subtableEntry(litEntries, litBits, e, bits);
+            if (isLiteral(e)) {
+                consume(e);
+                literals(e);
+                refill();
+                e = litEntries[bits & litMask];
+                continue;
+            }
+            if (e & kExceptionalFlag) {
+                consume(e);
+                result = e & kEndFlag ? 1 : -1;
+                break;
+            }
         }
-        unsigned extra = extraBits(e);
-        const size_t length = valueOf(e) + ((saved >> (n - extra)) & ((uint64_t{1} << extra) - 1));
-        e = DecodeTable::lookupIn(distEntries, distBits, distMask, bits);
-        if (kindOf(e) != kDistance) {
+        uint64_t before = bits;
+        consume(e);
+        const size_t length = valueOf(e) + extra(before, e);
+        uint32_t d = distEntries[bits & distMask];
+        if (d & kExceptionalFlag) [[unlikely]] {
+            if (d & kSubtableFlag) d = DecodeTable::subtableEntry(distEntries, distBits, d, bits);
+            if (d & kExceptionalFlag) {
+                result = -1;
+                break;
+            }
+        }
+        before = bits;
+        consume(d);
+        const size_t distance = valueOf(d) + extra(before, d);
+        if (!kWindowFull && distance > static_cast<size_t>(out - base)) {
             result = -1;
             break;
         }
-        n = stepBits(e);
-        saved = bits;
-        bits >>= n;
-        left -= n;
-        extra = extraBits(e);
-        const size_t distance = valueOf(e) + ((saved >> (n - extra)) & ((uint64_t{1} << extra) - 1));
-        if (distance > static_cast<size_t>(out - base)) {
-            result = -1;
-            break;
-        }
+        refill();
+        e = litEntries[bits & litMask];
         copyMatch(out, distance, length);
         out += length;
     }
-    c = FastCursor{in, bits, left, out};
+    c = FastCursor{in, bits, left & 63, out};
     return result;
 }
 
 using FastLoop = int (*)(FastCursor&, const DecodeTable&, const DecodeTable&, const uint8_t*, uint8_t*, uint8_t*);
 
+// Once the output holds a whole window (the largest distance), no distance can reach before its
+// start and the loop drops that check.
+constexpr size_t kWindowSize = 32768;
+static_assert(kDistanceBase[29] + (1u << kDistanceExtra[29]) - 1 == kWindowSize);
+
+template <bool kWindowFull>
 int fastLoopPortable(FastCursor& c, const DecodeTable& litLen, const DecodeTable& dist, const uint8_t* inLimit,
                      uint8_t* base, uint8_t* outLimit) {
-    return fastLoopBody(c, litLen, dist, inLimit, base, outLimit);
+    return fastLoopBody<false, kWindowFull>(c, litLen, dist, inLimit, base, outLimit);
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
 // The same loop compiled for BMI2, whose variable shifts and bit extraction are single cheap
 // instructions; shifts by a register are most of the loop's work.
+template <bool kWindowFull>
 [[gnu::target("bmi2")]] int fastLoopBmi2(FastCursor& c, const DecodeTable& litLen, const DecodeTable& dist,
                                          const uint8_t* inLimit, uint8_t* base, uint8_t* outLimit) {
-    return fastLoopBody(c, litLen, dist, inLimit, base, outLimit);
+    return fastLoopBody<true, kWindowFull>(c, litLen, dist, inLimit, base, outLimit);
 }
 #endif
 
-FastLoop fastLoop() {
+FastLoop fastLoop(bool windowFull) {
 #if defined(__x86_64__) && defined(__GNUC__)
-    static const FastLoop chosen = __builtin_cpu_supports("bmi2") ? fastLoopBmi2 : fastLoopPortable;
-    return chosen;
-#else
-    return fastLoopPortable;
+    static const bool bmi2 = __builtin_cpu_supports("bmi2");
+    if (bmi2) return windowFull ? fastLoopBmi2<true> : fastLoopBmi2<false>;
 #endif
+    return windowFull ? fastLoopPortable<true> : fastLoopPortable<false>;
 }
 
 } // namespace
 
 InflateOutput::InflateOutput(size_t cap, size_t sizeHint) : cap_(cap) {
-    bytes_.reserve(std::min(sizeHint, cap) + kMaxMatch + kCopySlack);
+    bytes_.reserve(std::min(sizeHint, cap) + kMaxPassOutput + kCopySlack);
 }
 
 InflateOutput::InflateOutput(size_t cap, size_t sizeHint, ByteBuffer reuse) : cap_(cap), bytes_(std::move(reuse)) {
     bytes_.setSize(0);
-    bytes_.reserve(std::min(sizeHint, cap) + kMaxMatch + kCopySlack);
+    bytes_.reserve(std::min(sizeHint, cap) + kMaxPassOutput + kCopySlack);
 }
 
 class Inflater {
@@ -396,8 +468,9 @@ private:
     void normalise() {
         if (bitsLeft_ < 64) bits_ &= (uint64_t{1} << bitsLeft_) - 1;
     }
+    // Stops below 64 bits: the unchecked loop shifts new bytes in at the count it is handed.
     void refillSlow() {
-        while (bitsLeft_ <= 56 && in_ < end_) {
+        while (bitsLeft_ < 56 && in_ < end_) {
             bits_ |= uint64_t{*in_++} << bitsLeft_;
             bitsLeft_ += 8;
         }
@@ -414,11 +487,12 @@ private:
         bits_ >>= n;
         bitsLeft_ -= n;
     }
-    // Decodes one code; kInvalid when no code fits in the bits that remain.
+    // Decodes one code (of a pair, the first); 0 for a symbol without meaning or when no code fits
+    // in the bits that remain.
     uint32_t decodeSymbol(const DecodeTable& table) {
         refillSlow();
         const uint32_t e = table.lookup(bits_);
-        if (kindOf(e) == kInvalid || codeLength(e) > bitsLeft_) return 0;
+        if ((e & (kExceptionalFlag | kEndFlag)) == kExceptionalFlag || codeLength(e) > bitsLeft_) return 0;
         consume(codeLength(e));
         return e;
     }
@@ -441,13 +515,14 @@ private:
         constexpr size_t kDoublingLimit = 1 << 20;
         const size_t want = buf_.capacity() < kDoublingLimit
                                 ? std::max({buf_.capacity() * 2, pos_ + n + kCopySlack, size_t{32768}})
-                                : cap_ + kMaxMatch + kCopySlack;
-        buf_.reserve(std::min(want, cap_ + kMaxMatch + kCopySlack));
+                                : cap_ + kMaxPassOutput + kCopySlack;
+        buf_.reserve(std::min(want, cap_ + kMaxPassOutput + kCopySlack));
     }
     // The last output position at which the unchecked loop may still take a full step.
     size_t fastLimit() const {
-        const size_t byCapacity = buf_.capacity() >= kMaxMatch + kCopySlack ? buf_.capacity() - kMaxMatch - kCopySlack : 0;
-        const size_t byCap = cap_ >= kMaxMatch ? cap_ - kMaxMatch : 0;
+        const size_t margin = kMaxPassOutput + kCopySlack;
+        const size_t byCapacity = buf_.capacity() >= margin ? buf_.capacity() - margin : 0;
+        const size_t byCap = cap_ >= kMaxPassOutput ? cap_ - kMaxPassOutput : 0;
         return std::min(byCapacity, byCap);
     }
 
@@ -528,9 +603,8 @@ private:
             std::fill(lengths.begin() + i, lengths.begin() + i + repeat, static_cast<uint8_t>(value));
             i += repeat;
         }
-        DecodeTable litLen =
+        const DecodeTable litLen =
             buildTable(lengths.data(), litCount, Alphabet::literalLength, kLitLenMainBits, litLenStorage_.data());
-        addPairs(litLen, litLenPairs_.data());
         const DecodeTable dist =
             buildTable(lengths.data() + litCount, distCount, Alphabet::distance, kDistMainBits, distStorage_.data());
         return huffmanBlock(litLen, dist);
@@ -541,8 +615,8 @@ private:
     bool huffmanBlock(const DecodeTable& litLen, const DecodeTable& dist) {
         for (;;) {
             size_t limit = fastLimit();
-            if (pos_ > limit && buf_.capacity() < cap_ + kMaxMatch + kCopySlack) {
-                ensureRoom(std::min(cap_ - pos_, kMaxMatch));
+            if (pos_ > limit && buf_.capacity() < cap_ + kMaxPassOutput + kCopySlack) {
+                ensureRoom(std::min(cap_ - pos_, kMaxPassOutput));
                 limit = fastLimit();
             }
             if (end_ - in_ >= static_cast<long>(kFastInputMargin) && pos_ <= limit) {
@@ -560,7 +634,7 @@ private:
     int fastSteps(const DecodeTable& litLen, const DecodeTable& dist, size_t limit) {
         uint8_t* const base = reinterpret_cast<uint8_t*>(buf_.data());
         FastCursor c{in_, bits_, bitsLeft_, base + pos_};
-        const int result = fastLoop()(c, litLen, dist, end_ - kFastInputMargin, base, base + limit);
+        const int result = fastLoop(pos_ >= kWindowSize)(c, litLen, dist, end_ - kFastInputMargin, base, base + limit);
         in_ = c.in;
         bits_ = c.bits;
         bitsLeft_ = c.left;
@@ -572,20 +646,21 @@ private:
     // One symbol with every bound checked, following the input to its last bit.
     int checkedStep(const DecodeTable& litLen, const DecodeTable& dist) {
         uint32_t e = decodeSymbol(litLen);
-        switch (kindOf(e)) {
-        case kLiteral:
+        if (e == 0) return -1;
+        if (isLiteral(e)) {
             ensureRoom(1);
-            buf_.data()[pos_++] = static_cast<char>(valueOf(e));
+            buf_.data()[pos_++] = static_cast<char>(valueOf(e) & 0xFF);
             return 0;
-        case kEndOfBlock: giveBackWholeBytes(); return 1;
-        case kLength: break;
-        default: return -1;
+        }
+        if (e & kEndFlag) {
+            giveBackWholeBytes();
+            return 1;
         }
         const long lengthExtra = readBits(extraBits(e));
         if (lengthExtra < 0) return -1;
         const size_t length = valueOf(e) + lengthExtra;
         e = decodeSymbol(dist);
-        if (kindOf(e) != kDistance) return -1;
+        if (e == 0) return -1;
         const long distanceExtra = readBits(extraBits(e));
         if (distanceExtra < 0) return -1;
         const size_t distance = valueOf(e) + distanceExtra;
@@ -608,7 +683,6 @@ private:
     size_t cap_;
     size_t pos_ = 0;
     std::array<uint32_t, kLitLenTableSize> litLenStorage_;
-    std::array<uint32_t, 1u << kLitLenMainBits> litLenPairs_;
     std::array<uint32_t, kDistTableSize> distStorage_;
     std::array<uint32_t, kCodeLengthTableSize> codeLengthStorage_;
 };

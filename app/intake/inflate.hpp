@@ -45,7 +45,7 @@ private:
 };
 
 // Decodes the raw DEFLATE stream `compressed` and appends the result to `out`.
-// One pass, one table lookup per symbol; the output itself serves as the 32 KiB window.
+// One pass, at most one table lookup per symbol; the output itself serves as the 32 KiB window.
 void inflate(std::string_view compressed, InflateOutput& out);
 
 } // namespace corvanel::intake

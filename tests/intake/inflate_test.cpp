@@ -314,3 +314,20 @@ TEST(Inflate, CapRefusesAZipBomb) {
     InflateOutput out(1 << 20);
     EXPECT_THROW(inflate(compressed, out), OutputLimitExceeded);
 }
+
+TEST(Inflate, CapHoldsWhenLiteralsAndAMatchEndTogether) {
+    // Runs of literals each followed by a long match: the step that carries the output past the
+    // cap may write several literals and a whole match at once.
+    std::mt19937 rng(3);
+    std::string data;
+    for (int run = 0; run < 300; ++run) {
+        for (int i = 0; i < 9; ++i) data += static_cast<char>('a' + rng() % 16);
+        data += std::string(258, data.back());
+    }
+    const std::string compressed = zlibDeflate(data, 6);
+    ASSERT_EQ(inflateAll(compressed, data.size()), data);
+    for (size_t cap = data.size() - 600; cap < data.size(); ++cap) {
+        SCOPED_TRACE(testing::Message() << "cap " << cap);
+        EXPECT_THROW(inflateAll(compressed, cap), OutputLimitExceeded);
+    }
+}
