@@ -1,27 +1,12 @@
 #include "outputs/outputs.hpp"
 #include "outputs/review_outputs.hpp"
-
-#include <chrono>
-#include <cstdio>
+#include "review/review_texts.hpp"
 
 namespace corvanel::outputs {
 namespace {
 
 constexpr std::string_view kColumns[] = {"Vendor", "Vendor key", "Severity", "Issue kind", "Issue",
                                          "Status", "Changed since review", "Note", "Reviewer", "Decided at"};
-
-std::string isoTime(int64_t timeMs) {
-    using namespace std::chrono;
-    const sys_time<milliseconds> at{milliseconds{timeMs}};
-    const sys_days day = floor<days>(at);
-    const year_month_day date{day};
-    const auto seconds = duration_cast<std::chrono::seconds>(at - day).count();
-    char buffer[48];
-    std::snprintf(buffer, sizeof buffer, "%d-%02u-%02uT%02d:%02d:%02dZ", static_cast<int>(date.year()),
-                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()), static_cast<int>(seconds / 3600),
-                  static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60));
-    return buffer;
-}
 
 void appendRecord(std::string& out, std::initializer_list<std::string_view> fields) {
     bool first = true;
@@ -55,7 +40,7 @@ void writeReviewCsv(const review::ReviewTable& table, const std::function<void(s
                 appendRecord(piece, {table.label(r), key, severityName(row.severity), kindCode(issue.kind),
                                      audit::issueText(parts, issue), review::statusName(table.issueStatus(k)),
                                      table.issueChanged(k) ? "yes" : "", d ? std::string_view(d->note) : "",
-                                     d ? std::string_view(d->user) : "", d ? isoTime(d->timeMs) : ""});
+                                     d ? std::string_view(d->user) : "", d ? review::decisionTimeIso(d->timeMs) : ""});
             }
             if (piece.size() >= kPiece) {
                 sink(piece);

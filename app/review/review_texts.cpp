@@ -122,16 +122,40 @@ std::string decidedLine(const IssueDetail& issue, const audit::TextStyle& style)
     return out;
 }
 
-std::string decisionTime(int64_t timeMs) {
+namespace {
+
+// A time in milliseconds since 1970 as its UTC date and the seconds into that day.
+struct UtcTime {
+    int year;
+    unsigned month, day;
+    int64_t second;
+};
+
+UtcTime utcTime(int64_t timeMs) {
     using namespace std::chrono;
     const sys_time<milliseconds> at{milliseconds{timeMs}};
     const sys_days day = floor<days>(at);
     const year_month_day date{day};
-    const auto minutes = duration_cast<std::chrono::minutes>(at - day).count();
+    return {static_cast<int>(date.year()), static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+            duration_cast<seconds>(at - day).count()};
+}
+
+} // namespace
+
+std::string decisionTime(int64_t timeMs) {
+    const UtcTime t = utcTime(timeMs);
     char buffer[48];
-    std::snprintf(buffer, sizeof buffer, "%d-%02u-%02u %02d:%02d UTC", static_cast<int>(date.year()),
-                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()), static_cast<int>(minutes / 60),
-                  static_cast<int>(minutes % 60));
+    std::snprintf(buffer, sizeof buffer, "%d-%02u-%02u %02d:%02d UTC", t.year, t.month, t.day,
+                  static_cast<int>(t.second / 3600), static_cast<int>(t.second / 60 % 60));
+    return buffer;
+}
+
+std::string decisionTimeIso(int64_t timeMs) {
+    const UtcTime t = utcTime(timeMs);
+    char buffer[48];
+    std::snprintf(buffer, sizeof buffer, "%d-%02u-%02uT%02d:%02d:%02dZ", t.year, t.month, t.day,
+                  static_cast<int>(t.second / 3600), static_cast<int>(t.second / 60 % 60),
+                  static_cast<int>(t.second % 60));
     return buffer;
 }
 

@@ -275,6 +275,7 @@ TEST(ReviewTexts, LinesOfTheResultsViewAndTheDetailPane) {
     EXPECT_EQ(statusText(Status::notAnIssue), "Not an issue");
     EXPECT_EQ(decisionTime(0), "1970-01-01 00:00 UTC");
     EXPECT_EQ(decisionTime(1'741'356'359'999), "2025-03-07 14:05 UTC");
+    EXPECT_EQ(decisionTimeIso(1'741'356'359'999), "2025-03-07T14:05:59Z");
 
     ReviewTable table(audited(vendors(), kStaff));
     const VendorDetail v1 = table.detail(V1);
