@@ -90,25 +90,22 @@ template <class T>
     }
 }
 
-void compareAny(const Job& job, size_t laneBytes) {
+// Inlined into each variant below, so every lane width is compiled for that variant's instructions.
+[[gnu::always_inline]] inline void compareLanes(const Job& job, size_t laneBytes) {
     if (laneBytes == 2) compareBatches<uint16_t>(job);
     else if (laneBytes == 4) compareBatches<uint32_t>(job);
     else compareBatches<uint64_t>(job);
 }
+
+void compareAny(const Job& job, size_t laneBytes) { compareLanes(job, laneBytes); }
 
 #if defined(__x86_64__) && defined(__GNUC__)
 // The same loops on 32-byte registers: a step is one instruction per operation instead of two.
-[[gnu::target("avx2")]] void compareAvx2(const Job& job, size_t laneBytes) {
-    if (laneBytes == 2) compareBatches<uint16_t>(job);
-    else if (laneBytes == 4) compareBatches<uint32_t>(job);
-    else compareBatches<uint64_t>(job);
-}
+[[gnu::target("avx2")]] void compareAvx2(const Job& job, size_t laneBytes) { compareLanes(job, laneBytes); }
 
 // With AVX-512's three-input logic instruction, most pairs of boolean operations become one.
 [[gnu::target("avx2,avx512f,avx512vl,avx512bw")]] void compareAvx512(const Job& job, size_t laneBytes) {
-    if (laneBytes == 2) compareBatches<uint16_t>(job);
-    else if (laneBytes == 4) compareBatches<uint32_t>(job);
-    else compareBatches<uint64_t>(job);
+    compareLanes(job, laneBytes);
 }
 #endif
 

@@ -200,38 +200,41 @@ void verify(const Query& q, const Partition& p, Scratch& scratch, std::vector<Fo
 
 } // namespace
 
+namespace {
+
+std::vector<size_t> profiledLengths(const std::vector<std::string_view>& names) {
+    std::vector<size_t> lengths;
+    for (size_t k = 0; k < names.size(); ++k)
+        if (names[k].size() >= GramProfiles::kMinLength && (k == 0 || names[k].size() != names[k - 1].size()))
+            lengths.push_back(names[k].size());
+    return lengths;
+}
+
+} // namespace
+
 Join::Join(const std::vector<std::string_view>& names, const JoinSettings& settings)
     : names_(names), settings_(settings), lengthStart_(lengthStarts(names)), signature_(characterSets(names)),
       index_(names, lengthStart_, signature_), batches_(std::min(lengthStart_.size(), LengthBatch::kMaxLength + 1)),
-      batchBuilt_(std::make_unique<std::once_flag[]>(batches_.size())) {
-    for (size_t k = 0; k < names.size(); ++k)
-        if (names[k].size() >= GramProfiles::kMinLength && (k == 0 || names[k].size() != names[k - 1].size()))
-            profiledLengths_.push_back(names[k].size());
-    profiles_.resize(profiledLengths_.size());
-    profilesBuilt_ = std::make_unique<std::once_flag[]>(profiledLengths_.size());
-}
+      profiledLengths_(profiledLengths(names)), profiles_(profiledLengths_.size()) {}
 
 Join::~Join() = default;
 
+// Both are built by the first probe that needs them; most lengths of ordinary names never do, and long
+// names the index serves cost no memory for profiles.
 const LengthBatch& Join::batchOf(size_t length) const {
-    // Built by the first probe that needs it, once; most lengths of ordinary names never do.
-    std::call_once(batchBuilt_[length], [&] {
+    return batches_.get(length, [&] {
         const uint32_t first = lengthStart_[length];
-        batches_[length] = std::make_unique<LengthBatch>(names_[first].data(), lengthStart_[length + 1] - first, length);
+        return std::make_unique<LengthBatch>(names_[first].data(), lengthStart_[length + 1] - first, length);
     });
-    return *batches_[length];
 }
 
 const GramProfiles& Join::profilesOf(size_t length) const {
-    // Built by the first probe that compares names of this length directly, once, so that long names
-    // the index serves cost no memory for them.
     const size_t k = static_cast<size_t>(
         std::lower_bound(profiledLengths_.begin(), profiledLengths_.end(), length) - profiledLengths_.begin());
-    std::call_once(profilesBuilt_[k], [&] {
+    return profiles_.get(k, [&] {
         const uint32_t first = lengthStart_[length];
-        profiles_[k] = std::make_unique<GramProfiles>(names_[first].data(), lengthStart_[length + 1] - first, length);
+        return std::make_unique<GramProfiles>(names_[first].data(), lengthStart_[length + 1] - first, length);
     });
-    return *profiles_[k];
 }
 
 bool Join::compareBatched(uint32_t ps, size_t limit, size_t length, uint32_t endName, Scratch& scratch,
@@ -271,9 +274,10 @@ void Join::probe(uint32_t ps, Scratch& scratch, std::vector<Found>& out) const {
                             static_cast<double>(indexed->parts) * static_cast<double>(t + 1) * settings_.lookupCost) {
             const GramProfiles* const mine = bounded ? &profilesOf(l2) : nullptr;
             const GramProfiles* const theirs = bounded ? &profilesOf(lr) : nullptr;
+            const size_t myIndex = ps - lengthStart_[l2];
             for (uint32_t pr = firstName; pr < endName; ++pr)
                 if (q.sameCharacters(signature_[pr]) &&
-                    (!bounded || GramProfiles::mayBeWithin(*theirs, pr - firstName, *mine, ps - lengthStart_[l2], t)))
+                    (!bounded || GramProfiles::mayBeWithin(*theirs, pr - firstName, *mine, myIndex, t)))
                     compare(q, pr, names_[pr], scratch, out);
             continue;
         }

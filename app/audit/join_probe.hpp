@@ -22,6 +22,23 @@
 
 namespace corvanel::audit {
 
+// Items built by the first thread that asks for them, once each; the others wait for it.
+template <class T>
+class BuiltOnce {
+public:
+    explicit BuiltOnce(size_t count) : items_(count), built_(std::make_unique<std::once_flag[]>(count)) {}
+
+    template <class Make>
+    const T& get(size_t k, Make make) const {
+        std::call_once(built_[k], [&] { items_[k] = make(); });
+        return *items_[k];
+    }
+
+private:
+    mutable std::vector<std::unique_ptr<T>> items_;
+    std::unique_ptr<std::once_flag[]> built_;
+};
+
 class Join {
 public:
     // names: sorted by length and stored back to back, so that the name at a position can be found
@@ -76,11 +93,9 @@ private:
     std::vector<uint32_t> lengthStart_;  // first position of each length
     std::vector<uint64_t> signature_;    // character set of each name
     SegmentIndex index_;
-    mutable std::vector<std::unique_ptr<LengthBatch>> batches_;  // per length, when first needed
-    std::unique_ptr<std::once_flag[]> batchBuilt_;
+    BuiltOnce<LengthBatch> batches_;       // per length up to LengthBatch::kMaxLength
     std::vector<size_t> profiledLengths_;  // lengths of at least GramProfiles::kMinLength, ascending
-    mutable std::vector<std::unique_ptr<GramProfiles>> profiles_;  // per profiled length, when first needed
-    std::unique_ptr<std::once_flag[]> profilesBuilt_;
+    BuiltOnce<GramProfiles> profiles_;     // per profiled length
 };
 
 } // namespace corvanel::audit
