@@ -62,7 +62,8 @@ void BM_LookalikeJoin(benchmark::State& state) {
     for (auto _ : state) pairs = audit::matchNames(*keys).links.size() / 2;
     state.counters["linked_groups"] = static_cast<double>(pairs);
 }
-BENCHMARK(BM_LookalikeJoin)->Arg(2000)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Process CPU time: the join runs on every core.
+BENCHMARK(BM_LookalikeJoin)->Arg(2000)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_LookalikeAllPairs(benchmark::State& state) {
     const auto* keys = nameKeys(static_cast<size_t>(state.range(0)));

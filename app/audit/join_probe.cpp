@@ -1,6 +1,7 @@
 #include "audit/join_probe.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <numeric>
 
 namespace corvanel::audit {
@@ -20,11 +21,17 @@ std::vector<uint64_t> characterSets(const std::vector<std::string_view>& names) 
     return sets;
 }
 
-// Whether x has at most `limit` set bits; clearing the lowest bit `limit` times is cheaper than a
-// population count for the small limits of ordinary names (and needs no special instruction).
-inline bool atMostBits(uint64_t x, size_t limit) {
-    for (size_t k = 0; k < limit && x != 0; ++k) x &= x - 1;
-    return x == 0;
+// Whether x has at most `limit` set bits. Without a population-count instruction, clearing the lowest
+// bit `limit` times is cheaper than counting for the small limits of ordinary names; with one, the
+// count is a single instruction and no branch (the scan below is compiled both ways).
+template <bool kPopcount>
+[[gnu::always_inline]] inline bool atMostBits(uint64_t x, size_t limit) {
+    if constexpr (kPopcount) {
+        return static_cast<size_t>(std::popcount(x)) <= limit;
+    } else {
+        for (size_t k = 0; k < limit && x != 0; ++k) x &= x - 1;
+        return x == 0;
+    }
 }
 
 // Byte comparison of a few characters, inline (a memcmp call costs more than the comparison).
@@ -43,8 +50,9 @@ struct Query {
     bool bitParallel;  // one machine word: the masks are in Scratch::peq, else in longPattern
 
     // Each character that one name has and the other lacks needs an edit of its own.
-    bool sameCharacters(uint64_t other) const {
-        return atMostBits(other & ~signature, limit) && atMostBits(signature & ~other, limit);
+    template <bool kPopcount = false>
+    [[gnu::always_inline]] bool sameCharacters(uint64_t other) const {
+        return atMostBits<kPopcount>(other & ~signature, limit) && atMostBits<kPopcount>(signature & ~other, limit);
     }
 };
 
@@ -148,28 +156,41 @@ size_t chooseParts(const Query& q, const Partition& p, Scratch& scratch) {
     return postings;
 }
 
-void scan(const Query& q, const Partition& p, bool keptLists, Scratch& scratch) {
+// Counts, per candidate, the scanned parts found in one posting list of part `i`.
+template <bool kPopcount>
+struct Walk {
+    const Query& q;
+    const Partition& p;
+    Scratch& scratch;
+    uint32_t i;
+
+    [[gnu::always_inline]] void operator()(const SegmentIndex::Posting* first, const SegmentIndex::Posting* last) const {
+        auto& marks = scratch.marks;
+        auto& candidates = scratch.candidates;
+        const uint32_t seen = (i + 1) << 16;
+        for (const auto* at = first; at != last; ++at) {
+            const uint32_t pr = at->position;
+            if (pr >= q.position) break;  // later names find this pair themselves
+            if (!q.sameCharacters<kPopcount>(at->signature)) continue;
+            uint32_t& mark = marks[pr];
+            if (mark == 0) {
+                candidates.push_back(pr);
+                prefetchLine(p.name(pr));
+            } else if ((mark & ~Scratch::kMatchedMask) == seen) {
+                continue;  // this part is already counted
+            }
+            mark = seen | ((mark & Scratch::kMatchedMask) + 1);
+        }
+    }
+};
+
+template <bool kPopcount>
+[[gnu::always_inline]] inline void scanWith(const Query& q, const Partition& p, bool keptLists, Scratch& scratch) {
     const auto& order = scratch.order;
     scratch.candidates.clear();
-    const uint32_t stamp = q.position + 1;
     for (size_t k = 0; k <= q.limit; ++k) {
         const uint32_t i = order[k];
-        auto walk = [&](const SegmentIndex::Posting* first, const SegmentIndex::Posting* last) {
-            for (const auto* at = first; at != last; ++at) {
-                const uint32_t pr = at->position;
-                if (pr >= q.position) break;  // later names find this pair themselves
-                if (!q.sameCharacters(at->signature)) continue;
-                auto& mark = scratch.marks[pr];
-                if (mark.probe != stamp) {
-                    mark = {stamp, 0, UINT32_MAX};
-                    scratch.candidates.push_back(pr);
-                    prefetchLine(p.name(pr));
-                }
-                if (mark.lastPart == i) continue;
-                mark.lastPart = i;
-                ++mark.matched;
-            }
-        };
+        const Walk<kPopcount> walk{q, p, scratch, i};
         if (keptLists) {
             for (size_t x = scratch.rangeStart[i]; x < scratch.rangeStart[i + 1]; ++x)
                 walk(scratch.ranges[x].first, scratch.ranges[x].last);
@@ -179,11 +200,39 @@ void scan(const Query& q, const Partition& p, bool keptLists, Scratch& scratch) 
     }
 }
 
+void scanPlain(const Query& q, const Partition& p, bool keptLists, Scratch& scratch) {
+    scanWith<false>(q, p, keptLists, scratch);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+[[gnu::target("popcnt")]] void scanPopcount(const Query& q, const Partition& p, bool keptLists, Scratch& scratch) {
+    scanWith<true>(q, p, keptLists, scratch);
+}
+#endif
+
+using ScanFn = void (*)(const Query&, const Partition&, bool, Scratch&);
+
+// Where the processor counts bits in one instruction, the scan's character-set test does.
+ScanFn chosenScan() {
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const ScanFn chosen = __builtin_cpu_supports("popcnt") ? scanPopcount : scanPlain;
+    return chosen;
+#elif defined(__aarch64__) || defined(_M_ARM64)
+    static const ScanFn chosen = [](const Query& q, const Partition& p, bool keptLists, Scratch& scratch) {
+        scanWith<true>(q, p, keptLists, scratch);
+    };
+    return chosen;
+#else
+    return scanPlain;
+#endif
+}
+
 // Checks the remaining parts of each candidate, then its distance.
 void verify(const Query& q, const Partition& p, Scratch& scratch, std::vector<Found>& out) {
     const size_t scanned = q.limit + 1;
     for (const uint32_t pr : scratch.candidates) {
-        size_t matched = scratch.marks[pr].matched;
+        size_t matched = scratch.marks[pr] & Scratch::kMatchedMask;
+        scratch.marks[pr] = 0;  // ready for the next scan
         const char* const r = p.name(pr);
         for (size_t k = scanned; k < p.parts && matched < p.need && matched + (p.parts - k) >= p.need; ++k) {
             const Segment seg = p.segment(scratch.order[k]);
@@ -270,7 +319,8 @@ void Join::probe(uint32_t ps, Scratch& scratch, std::vector<Found>& out) const {
         const bool bounded = buckets != 0 && buckets == GramProfiles::bucketsFor(lr);
         const double compareCost = bounded ? static_cast<double>(buckets) / 64.0
                                            : static_cast<double>(l2) * (static_cast<double>(2 * t + 1) / 64.0 + 1.0);
-        if (!indexed || static_cast<double>(endName - firstName) * compareCost <=
+        if (!indexed || indexed->parts > Scratch::kMaxParts ||
+            static_cast<double>(endName - firstName) * compareCost <=
                             static_cast<double>(indexed->parts) * static_cast<double>(t + 1) * settings_.lookupCost) {
             const GramProfiles* const mine = bounded ? &profilesOf(l2) : nullptr;
             const GramProfiles* const theirs = bounded ? &profilesOf(lr) : nullptr;
@@ -296,7 +346,7 @@ void Join::probe(uint32_t ps, Scratch& scratch, std::vector<Found>& out) const {
                     static_cast<double>(LengthBatch::lanesFor(lr)) &&
             compareBatched(ps, t, lr, endName, scratch, out))
             continue;
-        scan(q, p, keptLists, scratch);
+        chosenScan()(q, p, keptLists, scratch);
         verify(q, p, scratch, out);
     }
     if (q.bitParallel) clearMasks(scratch.peq, s);

@@ -53,17 +53,17 @@ public:
 
     // Per worker: scratch for one probe at a time.
     struct Scratch {
-        explicit Scratch(size_t names) : marks(names) {}
-        struct Mark {
-            uint32_t probe = 0;    // which probe the counters belong to
-            uint32_t matched = 0;   // scanned parts of the candidate found in the probe
-            uint32_t lastPart = 0;  // last part counted, so a part counts once
-        };
+        explicit Scratch(size_t names) : marks(names, 0) {}
+        // A name's mark packs the scanned parts found so far (low half) and the last part counted plus
+        // one (high half), so that a part counts once; 0 until the name is first found, and reset by
+        // the verification. Four bytes a name keep the marks of 200,000 names in a core's own cache.
+        static constexpr uint32_t kMatchedMask = 0xFFFF;
+        static constexpr size_t kMaxParts = 0xFFFE;  // names cut into more parts are compared directly
         struct Range {
             const SegmentIndex::Posting* first;
             const SegmentIndex::Posting* last;
         };
-        std::vector<Mark> marks;  // one cache access per posting
+        std::vector<uint32_t> marks;  // one cache access per posting
         std::vector<uint32_t> candidates;
         std::vector<Range> ranges;          // posting lists of each part's window positions
         std::vector<size_t> rangeStart;     // ranges of part i: [rangeStart[i], rangeStart[i + 1])
