@@ -10,14 +10,10 @@ namespace {
 using Scratch = Join::Scratch;
 using Found = Join::Found;
 
-std::vector<uint64_t> characterSets(const std::vector<std::string_view>& names) {
-    std::vector<uint64_t> sets;
+std::vector<CharacterSet> characterSets(const std::vector<std::string_view>& names) {
+    std::vector<CharacterSet> sets;
     sets.reserve(names.size());
-    for (const auto& name : names) {
-        uint64_t set = 0;
-        for (unsigned char c : name) set |= uint64_t{1} << (c & 63);
-        sets.push_back(set);
-    }
+    for (const auto& name : names) sets.push_back(characterSet(name));
     return sets;
 }
 
@@ -25,7 +21,7 @@ std::vector<uint64_t> characterSets(const std::vector<std::string_view>& names) 
 // bit `limit` times is cheaper than counting for the small limits of ordinary names; with one, the
 // count is a single instruction and no branch (the scan below is compiled both ways).
 template <bool kPopcount>
-[[gnu::always_inline]] inline bool atMostBits(uint64_t x, size_t limit) {
+[[gnu::always_inline]] inline bool atMostBits(CharacterSet x, size_t limit) {
     if constexpr (kPopcount) {
         return static_cast<size_t>(std::popcount(x)) <= limit;
     } else {
@@ -46,12 +42,12 @@ struct Query {
     uint32_t position;
     std::string_view text;
     size_t limit;
-    uint64_t signature;
+    CharacterSet signature;
     bool bitParallel;  // one machine word: the masks are in Scratch::peq, else in longPattern
 
     // Each character that one name has and the other lacks needs an edit of its own.
     template <bool kPopcount = false>
-    [[gnu::always_inline]] bool sameCharacters(uint64_t other) const {
+    [[gnu::always_inline]] bool sameCharacters(CharacterSet other) const {
         return atMostBits<kPopcount>(other & ~signature, limit) && atMostBits<kPopcount>(signature & ~other, limit);
     }
 };

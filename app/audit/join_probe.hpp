@@ -91,7 +91,7 @@ private:
     const std::vector<std::string_view>& names_;
     const JoinSettings settings_;
     std::vector<uint32_t> lengthStart_;  // first position of each length
-    std::vector<uint64_t> signature_;    // character set of each name
+    std::vector<CharacterSet> signature_;  // of each name
     SegmentIndex index_;
     BuiltOnce<LengthBatch> batches_;       // per length up to LengthBatch::kMaxLength
     std::vector<size_t> profiledLengths_;  // lengths of at least GramProfiles::kMinLength, ascending

@@ -31,7 +31,7 @@ std::vector<uint32_t> lengthStarts(const std::vector<std::string_view>& names) {
 }
 
 SegmentIndex::SegmentIndex(const std::vector<std::string_view>& names, const std::vector<uint32_t>& lengthStart,
-                           const std::vector<uint64_t>& signatures) {
+                           const std::vector<CharacterSet>& signatures) {
     std::vector<std::pair<size_t, size_t>> jobs;  // (length, t the parts are cut for)
     std::vector<std::pair<uint64_t, size_t>> served;  // (length, t) -> job
     for (size_t l = 1; l + 1 < lengthStart.size(); ++l) {
@@ -66,7 +66,7 @@ SegmentIndex::SegmentIndex(const std::vector<std::string_view>& names, const std
 }
 
 SegmentIndex::Table SegmentIndex::buildTable(const std::vector<std::pair<uint64_t, uint32_t>>& entries,
-                                             const std::vector<uint64_t>& signatures) {
+                                             const std::vector<CharacterSet>& signatures) {
     // Grouped by hash without sorting: count each hash in a table sized for all entries distinct,
     // give each group its place in the postings, then fill them in entry order, which keeps every
     // list's positions ascending.

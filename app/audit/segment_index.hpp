@@ -56,6 +56,20 @@ inline Segment segmentOf(size_t length, size_t parts, size_t index) {
     return {shortCount * base + (index - shortCount) * (base + 1), base + 1};
 }
 
+// The characters of a name as a set of 32 classes: a-z one each (name keys are a-z and 0-9), the ten
+// digits in the remaining six. Any mapping keeps the set test exact: a class one name has and the
+// other lacks needs an edit of its own.
+using CharacterSet = uint32_t;
+
+inline CharacterSet characterSet(std::string_view name) {
+    CharacterSet set = 0;
+    for (unsigned char c : name) {
+        const unsigned cls = c >= 'a' && c <= 'z' ? c - 'a' : c >= '0' && c <= '9' ? 26 + (c - '0') % 6 : c % 32;
+        set |= CharacterSet{1} << cls;
+    }
+    return set;
+}
+
 // Names sorted by length, as positions: names of length l are [start[l], start[l + 1]).
 std::vector<uint32_t> lengthStarts(const std::vector<std::string_view>& names);
 
@@ -63,14 +77,12 @@ std::vector<uint32_t> lengthStarts(const std::vector<std::string_view>& names);
 // tables that stay in cache.
 class SegmentIndex {
 public:
-#pragma pack(push, 4)
     // A name indexed under a part, with its character set so that most candidates are rejected
     // while the list is read in order, before the name itself is touched.
     struct Posting {
-        uint64_t signature;
+        CharacterSet signature;
         uint32_t position;
     };
-#pragma pack(pop)
     struct Slot {
         uint64_t hash = 0;
         uint32_t begin = 0, end = 0;  // in the table's postings
@@ -84,7 +96,7 @@ public:
     // names: sorted by length, with lengthStart from lengthStarts and a character set per name. The
     // tables are independent and are built side by side.
     SegmentIndex(const std::vector<std::string_view>& names, const std::vector<uint32_t>& lengthStart,
-                 const std::vector<uint64_t>& signatures);
+                 const std::vector<CharacterSet>& signatures);
 
     // The table that names of `length` are probed in under `limit`; null when such names are too short
     // to be cut into enough parts.
@@ -110,7 +122,7 @@ public:
 private:
     // `entries`: (part hash, position), positions ascending.
     static Table buildTable(const std::vector<std::pair<uint64_t, uint32_t>>& entries,
-                            const std::vector<uint64_t>& signatures);
+                            const std::vector<CharacterSet>& signatures);
 
     std::vector<Table> tables_;
     std::unordered_map<uint64_t, const Table*> byKey_;
