@@ -184,6 +184,15 @@ template <bool kPopcount>
 [[gnu::always_inline]] inline void scanWith(const Query& q, const Partition& p, bool keptLists, Scratch& scratch) {
     const auto& order = scratch.order;
     scratch.candidates.clear();
+    // The lists lie anywhere in the table: ask for all of them first, so that their misses overlap
+    // instead of stalling one list at a time.
+    if (keptLists) {
+        for (size_t k = 0; k <= q.limit; ++k)
+            for (size_t x = scratch.rangeStart[order[k]]; x < scratch.rangeStart[order[k] + 1]; ++x) {
+                prefetchLine(scratch.ranges[x].first);
+                prefetchLine(scratch.ranges[x].last - 1);
+            }
+    }
     for (size_t k = 0; k <= q.limit; ++k) {
         const uint32_t i = order[k];
         const Walk<kPopcount> walk{q, p, scratch, i};
