@@ -48,7 +48,10 @@ struct Query {
     // Each character that one name has and the other lacks needs an edit of its own.
     template <bool kPopcount = false>
     [[gnu::always_inline]] bool sameCharacters(CharacterSet other) const {
-        return atMostBits<kPopcount>(other & ~signature, limit) && atMostBits<kPopcount>(signature & ~other, limit);
+        if constexpr (kPopcount)
+            return atMostBits<true>(other & ~signature, limit) & atMostBits<true>(signature & ~other, limit);
+        else
+            return atMostBits<false>(other & ~signature, limit) && atMostBits<false>(signature & ~other, limit);
     }
 };
 
@@ -161,16 +164,25 @@ struct Walk {
     uint32_t i;
 
     [[gnu::always_inline]] void operator()(const SegmentIndex::Posting* first, const SegmentIndex::Posting* last) const {
-        auto& marks = scratch.marks;
-        auto& candidates = scratch.candidates;
-        const uint32_t seen = (i + 1) << 16;
+        // Later names of the same length find their pairs with this name themselves.
+        if (p.length == q.text.size())
+            last = std::partition_point(first, last, [pos = q.position](const auto& x) { return x.position < pos; });
+        // The character-set test keeps about one posting in six: written without a branch, with the
+        // survivors collected first, it costs no mispredictions.
+        if (static_cast<size_t>(last - first) > scratch.passed.size()) scratch.passed.resize(last - first);
+        uint32_t* const passed = scratch.passed.data();
+        size_t n = 0;
         for (const auto* at = first; at != last; ++at) {
-            const uint32_t pr = at->position;
-            if (pr >= q.position) break;  // later names find this pair themselves
-            if (!q.sameCharacters<kPopcount>(at->signature)) continue;
+            passed[n] = at->position;
+            n += q.sameCharacters<kPopcount>(at->signature);
+        }
+        auto& marks = scratch.marks;
+        const uint32_t seen = (i + 1) << 16;
+        for (size_t k = 0; k < n; ++k) {
+            const uint32_t pr = passed[k];
             uint32_t& mark = marks[pr];
             if (mark == 0) {
-                candidates.push_back(pr);
+                scratch.candidates.push_back(pr);
                 prefetchLine(p.name(pr));
             } else if ((mark & ~Scratch::kMatchedMask) == seen) {
                 continue;  // this part is already counted

@@ -65,6 +65,7 @@ public:
         };
         std::vector<uint32_t> marks;  // one cache access per posting
         std::vector<uint32_t> candidates;
+        std::vector<uint32_t> passed;  // positions of one posting list that pass the character-set test
         std::vector<Range> ranges;          // posting lists of each part's window positions
         std::vector<size_t> rangeStart;     // ranges of part i: [rangeStart[i], rangeStart[i + 1])
         std::vector<size_t> partPostings;   // postings per part
