@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <numeric>
 
 namespace corvanel::audit {
@@ -35,6 +36,20 @@ inline bool equalBytes(const char* a, const char* b, size_t n) {
     for (size_t k = 0; k < n; ++k)
         if (a[k] != b[k]) return false;
     return true;
+}
+
+// Eight bytes from p as one word; the names are followed by padding, so the read stays inside.
+inline uint64_t wordAt(const char* p) {
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// The bits of wordAt's word that hold its first n bytes (n <= 8).
+inline uint64_t leadingBytes(size_t n) {
+    if (n >= 8) return ~uint64_t{0};
+    const uint64_t low = (uint64_t{1} << (8 * n)) - 1;
+    return std::endian::native == std::endian::little ? low : ~(~uint64_t{0} >> (8 * n));
 }
 
 // The probing name, its limit and its character set.
@@ -246,19 +261,37 @@ ScanFn chosenScan() {
 
 // Checks the remaining parts of each candidate, then its distance.
 void verify(const Query& q, const Partition& p, Scratch& scratch, std::vector<Found>& out) {
-    const size_t scanned = q.limit + 1;
+    // Where the remaining parts lie and where they may occur in the query: the same for every
+    // candidate, worked out once.
+    auto& rest = scratch.rest;
+    rest.clear();
+    for (size_t k = q.limit + 1; k < p.parts; ++k) {
+        const Segment seg = p.segment(scratch.order[k]);
+        const auto [lo, hi] = p.window(seg);
+        rest.push_back({static_cast<uint32_t>(seg.start), static_cast<uint32_t>(lo), static_cast<uint32_t>(hi),
+                        static_cast<uint32_t>(seg.length), leadingBytes(seg.length)});
+    }
+    const char* const query = q.text.data();
     for (const uint32_t pr : scratch.candidates) {
         size_t matched = scratch.marks[pr] & Scratch::kMatchedMask;
         scratch.marks[pr] = 0;  // ready for the next scan
         const char* const r = p.name(pr);
-        for (size_t k = scanned; k < p.parts && matched < p.need && matched + (p.parts - k) >= p.need; ++k) {
-            const Segment seg = p.segment(scratch.order[k]);
-            const auto [lo, hi] = p.window(seg);
-            for (size_t start = lo; start <= hi; ++start)
-                if (equalBytes(q.text.data() + start, r + seg.start, seg.length)) {
-                    ++matched;
-                    break;
-                }
+        for (size_t k = 0; k < rest.size() && matched < p.need && matched + (rest.size() - k) >= p.need; ++k) {
+            const Scratch::Part& part = rest[k];
+            if (part.length <= 8) {
+                const uint64_t word = wordAt(r + part.start) & part.mask;
+                for (size_t start = part.lo; start <= part.hi; ++start)
+                    if ((wordAt(query + start) & part.mask) == word) {
+                        ++matched;
+                        break;
+                    }
+            } else {
+                for (size_t start = part.lo; start <= part.hi; ++start)
+                    if (equalBytes(query + start, r + part.start, part.length)) {
+                        ++matched;
+                        break;
+                    }
+            }
         }
         if (matched >= p.need) compare(q, pr, std::string_view(r, p.length), scratch, out);
     }

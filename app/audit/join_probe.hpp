@@ -42,7 +42,9 @@ private:
 class Join {
 public:
     // names: sorted by length and stored back to back, so that the name at a position can be found
-    // from its length alone. Both arguments must outlive the join.
+    // from its length alone, with at least kPadding readable bytes after the last. Both arguments must
+    // outlive the join.
+    static constexpr size_t kPadding = 8;
     Join(const std::vector<std::string_view>& names, const JoinSettings& settings);
     ~Join();
 
@@ -65,6 +67,11 @@ public:
         };
         std::vector<uint32_t> marks;  // one cache access per posting
         std::vector<uint32_t> candidates;
+        struct Part {  // a part the verification checks: its start, window in the query, length
+            uint32_t start, lo, hi, length;
+            uint64_t mask;  // of its bytes in an eight-byte word
+        };
+        std::vector<Part> rest;
         std::vector<uint32_t> passed;  // positions of one posting list that pass the character-set test
         std::vector<Range> ranges;          // posting lists of each part's window positions
         std::vector<size_t> rangeStart;     // ranges of part i: [rangeStart[i], rangeStart[i + 1])

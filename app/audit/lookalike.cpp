@@ -36,8 +36,9 @@ void joinGroups(const NameGroups& g, MatchCollector& collector, const ProgressFn
     std::string buffer;
     size_t bytes = 0;
     for (uint32_t k : order) bytes += g.text(k).size();
-    buffer.reserve(bytes);
+    buffer.reserve(bytes + Join::kPadding);
     for (uint32_t k : order) buffer += g.text(k);
+    buffer.append(Join::kPadding, '\0');  // the join reads names a word at a time
     std::vector<std::string_view> names;
     names.reserve(order.size());
     for (size_t k = 0, at = 0; k < order.size(); at += g.text(order[k]).size(), ++k)
