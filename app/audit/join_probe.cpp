@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 #include <numeric>
 
 namespace corvanel::audit {
@@ -36,20 +35,6 @@ inline bool equalBytes(const char* a, const char* b, size_t n) {
     for (size_t k = 0; k < n; ++k)
         if (a[k] != b[k]) return false;
     return true;
-}
-
-// Eight bytes from p as one word; the names are followed by padding, so the read stays inside.
-inline uint64_t wordAt(const char* p) {
-    uint64_t w;
-    std::memcpy(&w, p, sizeof w);
-    return w;
-}
-
-// The bits of wordAt's word that hold its first n bytes (n <= 8).
-inline uint64_t leadingBytes(size_t n) {
-    if (n >= 8) return ~uint64_t{0};
-    const uint64_t low = (uint64_t{1} << (8 * n)) - 1;
-    return std::endian::native == std::endian::little ? low : ~(~uint64_t{0} >> (8 * n));
 }
 
 // The probing name, its limit and its character set.
@@ -99,8 +84,9 @@ template <class F>
 void forEachList(const Query& q, const Partition& p, size_t i, F f) {
     const Segment seg = p.segment(i);
     const auto [lo, hi] = p.window(seg);
+    const uint64_t seed = segmentSeed(i, seg.length);
     for (size_t start = lo; start <= hi; ++start) {
-        auto [first, last] = SegmentIndex::find(*p.table, segmentHash(i, q.text.substr(start, seg.length)));
+        auto [first, last] = SegmentIndex::find(*p.table, segmentHash(seed, q.text.substr(start, seg.length)));
         if (first != last) f(first, last);
     }
 }
@@ -132,8 +118,9 @@ bool lookUp(const Query& q, const Partition& p, size_t maxKeptLookups, Scratch& 
     for (size_t i = 0; i < p.parts; ++i) {
         const Segment seg = p.segment(i);
         const auto [lo, hi] = p.window(seg);
+        const uint64_t seed = segmentSeed(i, seg.length);
         for (size_t start = lo; start <= hi; ++start) {
-            hashes.push_back(segmentHash(i, q.text.substr(start, seg.length)));
+            hashes.push_back(segmentHash(seed, q.text.substr(start, seg.length)));
             SegmentIndex::prefetch(*p.table, hashes.back());
         }
     }

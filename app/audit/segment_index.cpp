@@ -54,11 +54,14 @@ SegmentIndex::SegmentIndex(const std::vector<std::string_view>& names, const std
         const size_t parts = partsFor(l, t);
         auto& entries = scratch[w];
         entries.clear();
+        std::vector<std::pair<Segment, uint64_t>> cut;  // each part and its hash seed
+        for (size_t i = 0; i < parts; ++i) {
+            const Segment seg = segmentOf(l, parts, i);
+            cut.emplace_back(seg, segmentSeed(i, seg.length));
+        }
         for (uint32_t p = lengthStart[l]; p < lengthStart[l + 1]; ++p)
-            for (size_t i = 0; i < parts; ++i) {
-                const Segment seg = segmentOf(l, parts, i);
-                entries.emplace_back(segmentHash(i, names[p].substr(seg.start, seg.length)), p);
-            }
+            for (const auto& [seg, seed] : cut)
+                entries.emplace_back(segmentHash(seed, names[p].substr(seg.start, seg.length)), p);
         tables_[job] = buildTable(entries, signatures);
         tables_[job].parts = parts;
     });

@@ -5,8 +5,10 @@
 // every name of that length a candidate. Names are indexed by their parts, one table per (length, t).
 #pragma once
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -34,13 +36,41 @@ inline size_t partsFor(size_t length, size_t limit) {
     return std::max(limit + 1, std::min(limit + 1 + kMaxExtraParts, length / kMinPartLength));
 }
 
-// Hash of part `index` with the text `segment`; never 0.
-inline uint64_t segmentHash(size_t index, std::string_view segment) {
-    uint64_t h = 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(index);
-    for (unsigned char c : segment) h = (h ^ c) * 0x100000001B3ull;
+// Eight bytes from p as one word. The join's names are followed by padding, so reading past the end of
+// a short part stays inside their buffer.
+inline uint64_t wordAt(const char* p) {
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// The bits of wordAt's word that hold its first n bytes (n <= 8).
+inline uint64_t leadingBytes(size_t n) {
+    if (n >= 8) return ~uint64_t{0};
+    const uint64_t low = (uint64_t{1} << (8 * n)) - 1;
+    return std::endian::native == std::endian::little ? low : ~(~uint64_t{0} >> (8 * n));
+}
+
+inline uint64_t mixBits(uint64_t h) {
     h ^= h >> 33;
     h *= 0xFF51AFD7ED558CCDull;
     h ^= h >> 33;
+    return h;
+}
+
+// What the hash of part `index` starts from: spread over the whole word, so that no text of one part
+// can cancel it into another's. The same for every name cut alike, so worked out once per part.
+inline uint64_t segmentSeed(size_t index, size_t length) {
+    return mixBits(((static_cast<uint64_t>(index) << 32) + length + 1) * 0x9E3779B97F4A7C15ull);
+}
+
+// Hash of a part with the text `segment` (padded as wordAt needs), a word at a time; never 0.
+inline uint64_t segmentHash(uint64_t seed, std::string_view segment) {
+    uint64_t h = seed;
+    const char* p = segment.data();
+    size_t n = segment.size();
+    for (; n > 8; n -= 8, p += 8) h = mixBits(h ^ wordAt(p)) * 0x100000001B3ull;
+    h = mixBits((h ^ (wordAt(p) & leadingBytes(n))) * 0xC4CEB9FE1A85EC53ull);
     return h | 1;  // 0 marks an empty slot; a collision only adds a candidate that the checks drop
 }
 
