@@ -232,16 +232,25 @@ const FixedTables& fixedTables() {
 }
 
 // Worst-case margins of the unchecked loop. A refill tops the bit buffer up to at least 56 bits;
-// a match step then reads at most a 15-bit length code with 5 extra bits and a 15-bit distance
-// code with 13 extra bits, refills once more and looks the next code up. It writes at most a run
-// of literal steps and one 258-byte match, copied in words that may run 31 bytes past its end.
+// a match step then reads a length code with its extra bits and a distance code (at most 15 bits)
+// with up to 13 extra bits, looks the next code up and only then refills, so the refill's load
+// and shift stay off the chain from one code to the next. That needs a length from the main
+// table (at most kLitLenMainBits of code and 5 extra bits); a length from a subtable (up to 15
+// bits of code) refills before its distance. The loop writes at most a run of literal steps and
+// one 258-byte match, copied in words that may run 31 bytes past its end.
+constexpr unsigned kMaxMainLengthStep = kLitLenMainBits + 5;
 constexpr unsigned kMaxLengthStep = 15 + 5;
 constexpr unsigned kMaxDistanceStep = 15 + 13;
 constexpr unsigned kRefillBits = 56;
-static_assert(kMaxLengthStep + kMaxDistanceStep <= kRefillBits, "one refill must cover a whole match");
+static_assert(kMaxMainLengthStep + kMaxDistanceStep + kLitLenMainBits <= kRefillBits,
+              "a match whose length is in the main table leaves bits for the next lookup");
+static_assert(kMaxDistanceStep + kLitLenMainBits <= kRefillBits && kMaxLengthStep <= kRefillBits,
+              "a refill between a subtable length and its distance does the same");
 constexpr size_t kMaxMatch = 258;
 constexpr size_t kCopySlack = 32;
-constexpr size_t kFastInputMargin = 16;  // two 64-bit loads, the second at most 7 bytes further on
+// Three 64-bit loads at most per pass (after a literal run, after a subtable length, after the
+// match), each at most 7 bytes further on than the one before.
+constexpr size_t kFastInputMargin = 24;
 // Main-table literal steps taken per refill: each consumes at most kLitLenMainBits, and the
 // entry looked up after the last needs kLitLenMainBits more.
 constexpr unsigned kLiteralsPerRefill = 4;
@@ -315,7 +324,16 @@ template <bool kBmi2, bool kWindowFull>
         in += (~left & 63) >> 3;
         left |= kRefillBits;
     };
+    // With BMI2, shrx takes the count's low six bits by itself; written in plain C++ the compiler
+    // may keep a separate `& 63` on the chain from one code to the next, shared with other uses.
     const auto consume = [&](uint32_t e) {
+#if defined(__x86_64__) && defined(__GNUC__)
+        if constexpr (kBmi2) {
+            asm("shrx %2, %1, %0" : "=r"(bits) : "r"(bits), "r"(uint64_t{e}));
+            left -= e;
+            return;
+        }
+#endif
         bits >>= e & 63;
         left -= e;
     };
@@ -371,6 +389,12 @@ template <bool kBmi2, bool kWindowFull>
                 result = e & kEndFlag ? 1 : -1;
                 break;
             }
+            // A length from a subtable: taken here with a refill after it, and passed on as an
+            // entry of no bits whose value is the whole length.
+            const size_t length = valueOf(e) + extra(bits, e);
+            consume(e);
+            refill();
+            e = static_cast<uint32_t>(length) << 16;
         }
         uint64_t before = bits;
         consume(e);
@@ -390,8 +414,8 @@ template <bool kBmi2, bool kWindowFull>
             result = -1;
             break;
         }
-        refill();
         e = litEntries[bits & litMask];
+        refill();
         copyMatch(out, distance, length);
         out += length;
     }
