@@ -598,12 +598,13 @@ private:
                                 : cap_ + kMaxPassOutput + kCopySlack;
         buf_.reserve(std::min(want, cap_ + kMaxPassOutput + kCopySlack));
     }
-    // The last output position at which the unchecked loop may still take a full step.
-    size_t fastLimit() const {
+    // The last output position at which the unchecked loop may still take a full step; false when
+    // there is none, because the cap or the buffer is smaller than one pass of the loop.
+    bool fastLimit(size_t& limit) const {
         const size_t margin = kMaxPassOutput + kCopySlack;
-        const size_t byCapacity = buf_.capacity() >= margin ? buf_.capacity() - margin : 0;
-        const size_t byCap = cap_ >= kMaxPassOutput ? cap_ - kMaxPassOutput : 0;
-        return std::min(byCapacity, byCap);
+        if (buf_.capacity() < margin || cap_ < kMaxPassOutput) return false;
+        limit = std::min(buf_.capacity() - margin, cap_ - kMaxPassOutput);
+        return true;
     }
 
     // --- blocks ---
@@ -695,12 +696,13 @@ private:
     // runs while the margins above hold; the checked step handles the input's and output's tails.
     bool huffmanBlock(const DecodeTable& litLen, const DecodeTable& dist) {
         for (;;) {
-            size_t limit = fastLimit();
-            if (pos_ > limit && buf_.capacity() < cap_ + kMaxPassOutput + kCopySlack) {
+            size_t limit = 0;
+            bool fast = fastLimit(limit);
+            if ((!fast || pos_ > limit) && buf_.capacity() < cap_ + kMaxPassOutput + kCopySlack) {
                 ensureRoom(std::min(cap_ - pos_, kMaxPassOutput));
-                limit = fastLimit();
+                fast = fastLimit(limit);
             }
-            if (end_ - in_ >= static_cast<long>(kFastInputMargin) && pos_ <= limit) {
+            if (fast && end_ - in_ >= static_cast<long>(kFastInputMargin) && pos_ <= limit) {
                 const int r = fastSteps(litLen, dist, limit);
                 if (r != 0) return r > 0;
                 continue;
