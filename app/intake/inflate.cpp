@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -18,6 +19,10 @@ namespace {
 //   bits 8-11   the length of the code itself (a pair: of the first one); the extra bits start there
 //   bit 12      exceptional: a subtable link, the end of the block or a symbol without meaning
 //   bit 13      subtable link;  bit 14  end of block
+//   bit 15      a whole match: a length code, its extra bits and a distance code that all fit the
+//               main index (bits 0-5 then count the distance's extra bits too, bits 8-11 say where
+//               they start, and the value is the length in bits 16-24 and the distance symbol in
+//               bits 25-29)
 //   bits 16-31  the value: literal byte (a pair: the second byte in bits 24-31), length or distance
 //               base, code-length symbol or subtable offset
 // The hot loop tests each flag with one instruction and stores a pair's bytes with one shift.
@@ -26,6 +31,7 @@ constexpr uint32_t kLiteralFlag = 1u << 7;
 constexpr uint32_t kExceptionalFlag = 1u << 12;
 constexpr uint32_t kSubtableFlag = 1u << 13;
 constexpr uint32_t kEndFlag = 1u << 14;
+constexpr uint32_t kMatchFlag = 1u << 15;
 constexpr uint32_t kInvalidEntry = kExceptionalFlag;  // also fills unused slots of an incomplete code
 
 constexpr uint32_t makeEntry(uint32_t flags, uint32_t length, uint32_t extra, uint32_t value) {
@@ -36,6 +42,8 @@ inline uint32_t codeLength(uint32_t e) { return (e >> 8) & 15; }
 inline uint32_t extraBits(uint32_t e) { return stepBits(e) - codeLength(e); }
 inline uint32_t valueOf(uint32_t e) { return e >> 16; }
 inline bool isLiteral(uint32_t e) { return (e & kLiteralFlag) != 0; }
+inline size_t matchLength(uint32_t e) { return (e >> 16) & 511; }
+inline unsigned matchDistanceSymbol(uint32_t e) { return e >> 25; }
 
 constexpr std::array<uint16_t, 29> kLengthBase = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
                                                    31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
@@ -208,6 +216,29 @@ DecodeTable buildTable(const uint8_t* lengths, unsigned count, Alphabet alphabet
     return table;
 }
 
+// Joins each main-table length code with the distance code that follows it wherever both codes
+// and the length's extra bits fit in the main index (in the workbooks we measured, 92-97 % of the
+// matches), so the loop takes a whole match in one step and its next lookup waits for one table
+// load instead of two. Slots whose index bits hold a longer distance code keep the length entry.
+void addMatches(uint32_t* main, const DecodeTable& dist) {
+    constexpr unsigned kBits = kLitLenMainBits;
+    for (unsigned i = 0; i < (1u << kBits); ++i) {
+        const uint32_t e = main[i];
+        if (e & (kLiteralFlag | kExceptionalFlag)) continue;
+        const unsigned codeEnd = stepBits(e);  // the length's code and extra bits
+        const uint32_t d = dist.entries[(i >> codeEnd) & dist.mainMask];
+        const unsigned distanceStart = codeEnd + codeLength(d);
+        if ((d & kExceptionalFlag) || distanceStart > kBits) continue;
+        const unsigned length = valueOf(e) + ((i & ((1u << codeEnd) - 1)) >> codeLength(e));
+        // The distance symbol from its base: 1-4 stand alone, then two bases per power of two.
+        const unsigned b = valueOf(d) - 1;
+        const unsigned lg = std::bit_width(b) - 1;
+        const unsigned symbol = b < 4 ? b : 2 * lg + ((b >> (lg - 1)) & 1);
+        static_assert(kLitLenMainBits < 16 && kLengthBase.back() < 512 && kDistanceBase.size() <= 128);
+        main[i] = (distanceStart + extraBits(d)) | distanceStart << 8 | kMatchFlag | length << 16 | symbol << 25;
+    }
+}
+
 struct FixedTables {
     std::array<uint32_t, kLitLenTableSize> litLenStorage;
     std::array<uint32_t, kDistTableSize> distStorage;
@@ -223,6 +254,7 @@ struct FixedTables {
         std::array<uint8_t, 32> distLengths;
         distLengths.fill(5);
         dist = buildTable(distLengths.data(), 32, Alphabet::distance, kDistMainBits, distStorage.data());
+        addMatches(litLenStorage.data(), dist);
     }
 };
 
@@ -232,16 +264,26 @@ const FixedTables& fixedTables() {
 }
 
 // Worst-case margins of the unchecked loop. A refill tops the bit buffer up to at least 56 bits;
-// a match step then reads at most a 15-bit length code with 5 extra bits and a 15-bit distance
-// code with 13 extra bits, refills once more and looks the next code up. It writes at most a run
-// of literal steps and one 258-byte match, copied in words that may run 31 bytes past its end.
+// a match step then reads a length code with its extra bits and a distance code (at most 15 bits)
+// with up to 13 extra bits, looks the next code up and only then refills, so the refill's load
+// and shift stay off the chain from one code to the next. That needs a length from the main
+// table (at most kLitLenMainBits of code and 5 extra bits); a length from a subtable (up to 15
+// bits of code) refills before its distance. The loop writes at most a run of literal steps and
+// one 258-byte match, copied in words that may run 31 bytes past its end.
+constexpr unsigned kMaxMainLengthStep = kLitLenMainBits + 5;
 constexpr unsigned kMaxLengthStep = 15 + 5;
 constexpr unsigned kMaxDistanceStep = 15 + 13;
 constexpr unsigned kRefillBits = 56;
-static_assert(kMaxLengthStep + kMaxDistanceStep <= kRefillBits, "one refill must cover a whole match");
+static_assert(kMaxMainLengthStep + kMaxDistanceStep + kLitLenMainBits <= kRefillBits,
+              "a match whose length is in the main table leaves bits for the next lookup");
+static_assert(kMaxDistanceStep + kLitLenMainBits <= kRefillBits && kMaxLengthStep <= kRefillBits,
+              "a refill between a subtable length and its distance does the same");
+static_assert(kLitLenMainBits + 13 + kLitLenMainBits <= kRefillBits, "so does a whole-match entry");
 constexpr size_t kMaxMatch = 258;
 constexpr size_t kCopySlack = 32;
-constexpr size_t kFastInputMargin = 16;  // two 64-bit loads, the second at most 7 bytes further on
+// Three 64-bit loads at most per pass (after a literal run, after a subtable length, after the
+// match), each at most 7 bytes further on than the one before.
+constexpr size_t kFastInputMargin = 24;
 // Main-table literal steps taken per refill: each consumes at most kLitLenMainBits, and the
 // entry looked up after the last needs kLitLenMainBits more.
 constexpr unsigned kLiteralsPerRefill = 4;
@@ -259,13 +301,20 @@ struct FastCursor {
 
 // Copies a match inside the unchecked loop's margins. Most matches are short, so the first 32
 // bytes are copied whatever the length (no loop exit to mispredict) and may run up to 31 bytes
-// past the match's end. Words of 8 bytes, not 16: a source just written by narrower stores is
-// read back sooner in small loads. Short distances repeat their pattern: after the first word, a source a
-// whole number of patterns of at least 8 bytes back makes word copies exact and never overlap.
+// past the match's end. A source at least 16 bytes back goes in 16-byte words (measured: about
+// 2 % faster than 8-byte words on both streams of the bench workbook). Shorter distances repeat
+// their pattern: after the first word, a source a whole number of patterns of at least 8 bytes
+// back makes 8-byte word copies exact and never overlap.
 [[gnu::always_inline]] inline void copyMatch(uint8_t* out, size_t distance, size_t length) {
     static_assert(kCopySlack >= 32);
     const uint8_t* src = out - distance;
     uint8_t* const stop = out + length;
+    if (distance >= 16) {
+        std::memcpy(out, src, 16);
+        std::memcpy(out + 16, src + 16, 16);
+        for (out += 32; out < stop; out += 16) std::memcpy(out, out - distance, 16);
+        return;
+    }
     size_t gap = distance;
     if (distance < 8) {
         static constexpr uint8_t kGap[8] = {0, 8, 8, 9, 8, 10, 12, 14};
@@ -315,7 +364,16 @@ template <bool kBmi2, bool kWindowFull>
         in += (~left & 63) >> 3;
         left |= kRefillBits;
     };
+    // With BMI2, shrx takes the count's low six bits by itself; written in plain C++ the compiler
+    // may keep a separate `& 63` on the chain from one code to the next, shared with other uses.
     const auto consume = [&](uint32_t e) {
+#if defined(__x86_64__) && defined(__GNUC__)
+        if constexpr (kBmi2) {
+            asm("shrx %2, %1, %0" : "=r"(bits) : "r"(bits), "r"(uint64_t{e}));
+            left -= e;
+            return;
+        }
+#endif
         bits >>= e & 63;
         left -= e;
     };
@@ -357,6 +415,22 @@ template <bool kBmi2, bool kWindowFull>
             // A run of literals that ends in a length goes on to the match without going round.
             if (isLiteral(e)) continue;
         }
+        // A whole match in one step: the usual case.
+        if (e & kMatchFlag) {
+            const uint64_t before = bits;
+            consume(e);
+            const size_t length = matchLength(e);
+            const size_t distance = kDistanceBase[matchDistanceSymbol(e)] + extra(before, e);
+            if (!kWindowFull && distance > static_cast<size_t>(out - base)) {
+                result = -1;
+                break;
+            }
+            e = litEntries[bits & litMask];
+            refill();
+            copyMatch(out, distance, length);
+            out += length;
+            continue;
+        }
         if (e & kExceptionalFlag) [[unlikely]] {
             if (e & kSubtableFlag) e = DecodeTable::subtableEntry(litEntries, litBits, e, bits);
             if (isLiteral(e)) {
@@ -371,6 +445,12 @@ template <bool kBmi2, bool kWindowFull>
                 result = e & kEndFlag ? 1 : -1;
                 break;
             }
+            // A length from a subtable: taken here with a refill after it, and passed on as an
+            // entry of no bits whose value is the whole length.
+            const size_t length = valueOf(e) + extra(bits, e);
+            consume(e);
+            refill();
+            e = static_cast<uint32_t>(length) << 16;
         }
         uint64_t before = bits;
         consume(e);
@@ -390,8 +470,8 @@ template <bool kBmi2, bool kWindowFull>
             result = -1;
             break;
         }
-        refill();
         e = litEntries[bits & litMask];
+        refill();
         copyMatch(out, distance, length);
         out += length;
     }
@@ -518,12 +598,13 @@ private:
                                 : cap_ + kMaxPassOutput + kCopySlack;
         buf_.reserve(std::min(want, cap_ + kMaxPassOutput + kCopySlack));
     }
-    // The last output position at which the unchecked loop may still take a full step.
-    size_t fastLimit() const {
+    // The last output position at which the unchecked loop may still take a full step; false when
+    // there is none, because the cap or the buffer is smaller than one pass of the loop.
+    bool fastLimit(size_t& limit) const {
         const size_t margin = kMaxPassOutput + kCopySlack;
-        const size_t byCapacity = buf_.capacity() >= margin ? buf_.capacity() - margin : 0;
-        const size_t byCap = cap_ >= kMaxPassOutput ? cap_ - kMaxPassOutput : 0;
-        return std::min(byCapacity, byCap);
+        if (buf_.capacity() < margin || cap_ < kMaxPassOutput) return false;
+        limit = std::min(buf_.capacity() - margin, cap_ - kMaxPassOutput);
+        return true;
     }
 
     // --- blocks ---
@@ -607,6 +688,7 @@ private:
             buildTable(lengths.data(), litCount, Alphabet::literalLength, kLitLenMainBits, litLenStorage_.data());
         const DecodeTable dist =
             buildTable(lengths.data() + litCount, distCount, Alphabet::distance, kDistMainBits, distStorage_.data());
+        addMatches(litLenStorage_.data(), dist);
         return huffmanBlock(litLen, dist);
     }
 
@@ -614,12 +696,13 @@ private:
     // runs while the margins above hold; the checked step handles the input's and output's tails.
     bool huffmanBlock(const DecodeTable& litLen, const DecodeTable& dist) {
         for (;;) {
-            size_t limit = fastLimit();
-            if (pos_ > limit && buf_.capacity() < cap_ + kMaxPassOutput + kCopySlack) {
+            size_t limit = 0;
+            bool fast = fastLimit(limit);
+            if ((!fast || pos_ > limit) && buf_.capacity() < cap_ + kMaxPassOutput + kCopySlack) {
                 ensureRoom(std::min(cap_ - pos_, kMaxPassOutput));
-                limit = fastLimit();
+                fast = fastLimit(limit);
             }
-            if (end_ - in_ >= static_cast<long>(kFastInputMargin) && pos_ <= limit) {
+            if (fast && end_ - in_ >= static_cast<long>(kFastInputMargin) && pos_ <= limit) {
                 const int r = fastSteps(litLen, dist, limit);
                 if (r != 0) return r > 0;
                 continue;
@@ -645,6 +728,15 @@ private:
 
     // One symbol with every bound checked, following the input to its last bit.
     int checkedStep(const DecodeTable& litLen, const DecodeTable& dist) {
+        refillSlow();
+        if (const uint32_t m = litLen.lookup(bits_); m & kMatchFlag) {
+            if (stepBits(m) > bitsLeft_) return -1;
+            const size_t length = matchLength(m);
+            const size_t distance =
+                kDistanceBase[matchDistanceSymbol(m)] + ((bits_ & ((uint64_t{1} << stepBits(m)) - 1)) >> codeLength(m));
+            consume(stepBits(m));
+            return copyChecked(length, distance);
+        }
         uint32_t e = decodeSymbol(litLen);
         if (e == 0) return -1;
         if (isLiteral(e)) {
@@ -664,6 +756,9 @@ private:
         const long distanceExtra = readBits(extraBits(e));
         if (distanceExtra < 0) return -1;
         const size_t distance = valueOf(e) + distanceExtra;
+        return copyChecked(length, distance);
+    }
+    int copyChecked(size_t length, size_t distance) {
         if (distance > pos_) return -1;
         ensureRoom(length);
         char* out = buf_.data() + pos_;

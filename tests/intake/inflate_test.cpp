@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 using namespace corvanel::intake;
@@ -211,10 +212,15 @@ TEST(Inflate, QuietStopsKeepTheOutputSoFar) {
 
 namespace {
 
+// The data of a dynamic block, written with the block's literal/length and distance codes.
+using BlockData = std::function<void(BitWriter&, const std::vector<uint32_t>& lit, const std::vector<uint32_t>& dist)>;
+
 // A dynamic block whose code-length code gives symbols 0, 1, 2 and 18 two bits each, followed by
-// the literal/length and distance lengths it encodes.
+// the literal/length and distance lengths it encodes. Its data is `data`, or else every literal
+// with a code, in symbol order, then end of block.
 std::string dynamicBlock(const std::vector<unsigned>& litLengths, const std::vector<unsigned>& distLengths,
-                         const std::vector<std::pair<unsigned, unsigned>>& codeLengthCode = {}) {
+                         const std::vector<std::pair<unsigned, unsigned>>& codeLengthCode = {},
+                         const BlockData& data = {}) {
     BitWriter w;
     w.bits(1, 1), w.bits(2, 2);
     w.bits(static_cast<uint32_t>(litLengths.size() - 257), 5);
@@ -243,8 +249,11 @@ std::string dynamicBlock(const std::vector<unsigned>& litLengths, const std::vec
             ++i;
         }
     }
-    // Data: every literal with a code, in symbol order, then end of block.
     const std::vector<uint32_t> lit = canonicalCodes(litLengths);
+    if (data) {
+        data(w, lit, canonicalCodes(distLengths));
+        return w.finish();
+    }
     for (unsigned s = 0; s < 256; ++s)
         if (litLengths[s]) w.code(lit[s], litLengths[s]);
     if (litLengths[256]) w.code(lit[256], litLengths[256]);
@@ -330,4 +339,33 @@ TEST(Inflate, CapHoldsWhenLiteralsAndAMatchEndTogether) {
         SCOPED_TRACE(testing::Message() << "cap " << cap);
         EXPECT_THROW(inflateAll(compressed, cap), OutputLimitExceeded);
     }
+}
+
+TEST(Inflate, WholeMatchStepsKeepTheRules) {
+    // Codes short enough that a length code and its distance code share one table lookup:
+    // 'q' and end of block 2 bits, length 3 one bit, distances 1 and 2 one bit each.
+    const std::vector<unsigned> lit = lengthsWith({{'q', 2}, {256, 2}, {257, 1}}, 258);
+    const std::vector<unsigned> dist = {1, 1};
+    const auto stream = [&](unsigned literals, unsigned distanceSymbol, bool padded) {
+        return dynamicBlock(lit, dist, {}, [&](BitWriter& w, const auto& litCodes, const auto& distCodes) {
+                   for (unsigned i = 0; i < literals; ++i) w.code(litCodes['q'], 2);
+                   w.code(litCodes[257], 1), w.code(distCodes[distanceSymbol], 1);
+                   w.code(litCodes[256], 2);
+               }) +
+               // Input to spare lets the unchecked loop take the match; without it, the checked steps do.
+               (padded ? std::string(64, '\0') : "");
+    };
+    for (bool padded : {false, true}) {
+        SCOPED_TRACE(padded ? "unchecked loop" : "checked steps");
+        EXPECT_EQ(inflateAll(stream(2, 1, padded)), "qqqqq");
+        EXPECT_EQ(inflateAll(stream(1, 0, padded)), "qqqq");
+        EXPECT_EQ(inflateAll(stream(1, 1, padded)), "q");  // distance 2 before the output's start
+        // A cap smaller than one pass of the unchecked loop holds all the same.
+        EXPECT_THROW(inflateAll(stream(2, 1, padded), 4), OutputLimitExceeded);
+        EXPECT_EQ(inflateAll(stream(2, 1, padded), 5), "qqqqq");
+    }
+    // Cut inside the match: nothing of it is written.
+    std::string cut = stream(2, 1, false);
+    cut.resize(cut.size() - 1);
+    EXPECT_EQ(inflateAll(cut), "qq");
 }
