@@ -301,6 +301,7 @@ std::vector<size_t> profiledLengths(const std::vector<std::string_view>& names) 
 Join::Join(const std::vector<std::string_view>& names, const JoinSettings& settings)
     : names_(names), settings_(settings), lengthStart_(lengthStarts(names)), signature_(characterSets(names)),
       index_(names, lengthStart_, signature_), batches_(std::min(lengthStart_.size(), LengthBatch::kMaxLength + 1)),
+      batchDemand_(std::min(lengthStart_.size(), LengthBatch::kMaxLength + 1)),
       profiledLengths_(profiledLengths(names)), profiles_(profiledLengths_.size()) {}
 
 Join::~Join() = default;
@@ -312,6 +313,17 @@ const LengthBatch& Join::batchOf(size_t length) const {
         const uint32_t first = lengthStart_[length];
         return std::make_unique<LengthBatch>(names_[first].data(), lengthStart_[length + 1] - first, length);
     });
+}
+
+bool Join::batchPays(size_t length, double excess) const {
+    if (excess <= 0) return false;
+    if (batches_.built(length)) return true;
+    // Building costs a length's masks (fresh memory, about a cache line per name) and its bits: far
+    // more than one comparison. Ordinary names want a batch for a few probes of a length, where
+    // walking their postings is cheaper overall; numbered names want it for nearly all.
+    const double build = static_cast<double>(lengthStart_[length + 1] - lengthStart_[length]) * settings_.batchBuildCost;
+    const auto step = static_cast<uint64_t>(std::min(excess, 1e15));
+    return static_cast<double>(batchDemand_[length].fetch_add(step, std::memory_order_relaxed) + step) >= build;
 }
 
 const GramProfiles& Join::profilesOf(size_t length) const {
@@ -378,9 +390,9 @@ void Join::probe(uint32_t ps, Scratch& scratch, std::vector<Found>& out) const {
         // Names like "Supplier 000001" share their parts with most names of their length: walking
         // the postings then costs more than comparing with every name, many at a time.
         if (lr <= LengthBatch::kMaxLength &&
-            static_cast<double>(postings) * settings_.postingCost >
-                static_cast<double>(endName - firstName) * static_cast<double>(l2) /
-                    static_cast<double>(LengthBatch::lanesFor(lr)) &&
+            batchPays(lr, static_cast<double>(postings) * settings_.postingCost -
+                              static_cast<double>(endName - firstName) * static_cast<double>(l2) /
+                                  static_cast<double>(LengthBatch::lanesFor(lr))) &&
             compareBatched(ps, t, lr, endName, scratch, out))
             continue;
         chosenScan()(q, p, keptLists, scratch);

@@ -12,6 +12,7 @@
 #include "audit/segment_index.hpp"
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -26,17 +27,25 @@ namespace corvanel::audit {
 template <class T>
 class BuiltOnce {
 public:
-    explicit BuiltOnce(size_t count) : items_(count), built_(std::make_unique<std::once_flag[]>(count)) {}
+    explicit BuiltOnce(size_t count)
+        : items_(count), built_(std::make_unique<std::once_flag[]>(count)),
+          ready_(std::make_unique<std::atomic<bool>[]>(count)) {}
 
     template <class Make>
     const T& get(size_t k, Make make) const {
-        std::call_once(built_[k], [&] { items_[k] = make(); });
+        std::call_once(built_[k], [&] {
+            items_[k] = make();
+            ready_[k].store(true, std::memory_order_release);
+        });
         return *items_[k];
     }
+
+    bool built(size_t k) const { return ready_[k].load(std::memory_order_acquire); }
 
 private:
     mutable std::vector<std::unique_ptr<T>> items_;
     std::unique_ptr<std::once_flag[]> built_;
+    std::unique_ptr<std::atomic<bool>[]> ready_;
 };
 
 class Join {
@@ -90,6 +99,10 @@ public:
 
 private:
     const LengthBatch& batchOf(size_t length) const;
+    // Whether comparing in batches pays for a probe whose postings cost `excess` steps more than
+    // comparing with every earlier name of `length`: once the batch is built, always; before, once the
+    // excess of all probes so far would pay for building it.
+    bool batchPays(size_t length, double excess) const;
     const GramProfiles& profilesOf(size_t length) const;
     // Compares the name at `ps` with every earlier name of `length` (those before endName); false
     // when that length cannot be batched.
@@ -102,6 +115,7 @@ private:
     std::vector<CharacterSet> signature_;  // of each name
     SegmentIndex index_;
     BuiltOnce<LengthBatch> batches_;       // per length up to LengthBatch::kMaxLength
+    mutable std::vector<std::atomic<uint64_t>> batchDemand_;  // per length: the excess steps of its probes
     std::vector<size_t> profiledLengths_;  // lengths of at least GramProfiles::kMinLength, ascending
     BuiltOnce<GramProfiles> profiles_;     // per profiled length
 };

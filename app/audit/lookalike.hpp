@@ -96,6 +96,9 @@ struct JoinSettings {
     // characters is a sixteenth of a step per text character): a probe whose postings cost more than
     // comparing with every earlier name of the length does that instead (0: never).
     double postingCost = 2.0;
+    // Cost of building a length's batch, in the same steps per name of the length: a length is batched
+    // once its probes' postings have cost that much more than comparing (0: as soon as one has).
+    double batchBuildCost = 64.0;
 };
 
 NameMatches matchNamesWith(const std::vector<std::string>& nameKeys, const ProgressFn& progress,
