@@ -8,6 +8,68 @@
 namespace corvanel::cli {
 namespace {
 
+// Length of the well-formed UTF-8 sequence that starts `s` at `at` (a byte of 0x80 or more), or 0.
+size_t utf8SequenceLength(std::string_view s, size_t at) {
+    const auto byte = [&](size_t k) { return at + k < s.size() ? static_cast<unsigned char>(s[at + k]) : 0u; };
+    const auto in = [](unsigned v, unsigned lo, unsigned hi) { return v >= lo && v <= hi; };
+    const unsigned b0 = byte(0);
+    if (in(b0, 0xC2, 0xDF)) return in(byte(1), 0x80, 0xBF) ? 2 : 0;
+    if (in(b0, 0xE0, 0xEF)) {
+        const unsigned lo = b0 == 0xE0 ? 0xA0 : 0x80, hi = b0 == 0xED ? 0x9F : 0xBF;  // no overlongs, no surrogates
+        return in(byte(1), lo, hi) && in(byte(2), 0x80, 0xBF) ? 3 : 0;
+    }
+    if (in(b0, 0xF0, 0xF4)) {
+        const unsigned lo = b0 == 0xF0 ? 0x90 : 0x80, hi = b0 == 0xF4 ? 0x8F : 0xBF;  // U+10000 ... U+10FFFF
+        return in(byte(1), lo, hi) && in(byte(2), 0x80, 0xBF) && in(byte(3), 0x80, 0xBF) ? 4 : 0;
+    }
+    return 0;
+}
+
+// Appends `s` as dump writes a string: quoted, UTF-8 kept, '"', '\\' and control characters escaped
+// (\b \f \n \r \t, others as lowercase \u00XX). Returns false, appending nothing, when `s` is not
+// well-formed UTF-8: those texts take nlohmann's replacement path. Most texts are printable ASCII
+// with a few multi-byte characters, so unescaped stretches are copied whole.
+bool appendEscaped(std::string& out, std::string_view s) {
+    const size_t before = out.size();
+    out += '"';
+    size_t run = 0;  // start of the stretch not yet copied
+    for (size_t at = 0; at < s.size();) {
+        const auto c = static_cast<unsigned char>(s[at]);
+        if (c >= 0x20 && c != '"' && c != '\\' && c < 0x80) {
+            ++at;
+            continue;
+        }
+        if (c >= 0x80) {
+            const size_t length = utf8SequenceLength(s, at);
+            if (length == 0) {
+                out.resize(before);
+                return false;
+            }
+            at += length;
+            continue;
+        }
+        out.append(s.substr(run, at - run));
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default: {
+            constexpr char hex[] = "0123456789abcdef";
+            const char escaped[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 15]};
+            out.append(escaped, sizeof escaped);
+        }
+        }
+        run = ++at;
+    }
+    out.append(s.substr(run));
+    out += '"';
+    return true;
+}
+
 // A pretty-printing JSON writer with the layout of nlohmann::json::dump(2). Containers learn whether
 // they are empty only when their first member arrives, so the line break is written then.
 class PrettyJson {
@@ -91,16 +153,10 @@ private:
         out_.append(2 * empty_.size(), ' ');
     }
     void quoted(std::string_view s) {
-        // Printable ASCII without quote or backslash needs no escaping: written as dump writes it,
-        // without building a json value (tables can hold tens of millions of cells).
-        if (std::all_of(s.begin(), s.end(), [](char c) { return c >= 0x20 && c <= 0x7E && c != '"' && c != '\\'; })) {
-            out_ += '"';
-            out_ += s;
-            out_ += '"';
-            return;
+        if (!appendEscaped(out_, s)) {
+            // nlohmann's serializer replaces ill-formed UTF-8 exactly as dump does.
+            out_ += nlohmann::json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
         }
-        // nlohmann's serializer does the escaping (and replaces ill-formed UTF-8) exactly as dump does.
-        out_ += nlohmann::json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     }
 
     static constexpr size_t kChunk = 1 << 20;
