@@ -33,7 +33,7 @@ struct RunState {
     };
     std::vector<RowIssues> issues;      // per row
     std::vector<uint32_t> flaggedOrder; // rows in the order they were first flagged
-    std::vector<Finding> findings;      // production order, parts.findings beside them
+    std::vector<Severity> findingSeverities;  // production order, parts.findings beside them
 
     RunState(const intake::DataTable& table, const ColumnChoices& columnChoices)
         : vendors(table), choices(columnChoices), issues(table.rowCount()) {}
@@ -48,9 +48,10 @@ struct RunState {
         parts.issues.push_back(issue);
     }
 
+    // Adds a finding; its texts are rendered once the run is complete (see analyzeVendorsWith).
     void addFinding(Severity severity, const FindingPart& part) {
         parts.findings.push_back(part);
-        findings.push_back({severity, findingTitle(parts, part), findingDetail(parts, part), std::nullopt});
+        findingSeverities.push_back(severity);
     }
 
     // A row's whole label (in the table), and as named inside texts (see kMaxLabelBytesInText).

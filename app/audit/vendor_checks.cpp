@@ -1,5 +1,6 @@
 #include "audit/audit.hpp"
 #include "audit/equal_keys.hpp"
+#include "audit/parallel.hpp"
 #include "audit/run_state.hpp"
 #include "text/unicode.hpp"
 
@@ -225,44 +226,104 @@ Severity rowSeverity(const RunState::RowIssues& issues) {
     return issues.count == 1 ? Severity::low : Severity::medium;
 }
 
-// Orders the issues by row (keeping each row's order) and renders each flagged row's details.
-IssueTable issueTable(RunState& state) {
+// Orders the issues by row (keeping each row's order); returns where each row's issues start.
+std::vector<uint32_t> orderIssuesByRow(RunState& state) {
     AuditParts& parts = state.parts;
     const size_t n = state.issues.size();
     std::vector<uint32_t> start(n + 1, 0);
     for (const auto& issue : parts.issues) ++start[issue.row + 1];
     for (size_t r = 0; r < n; ++r) start[r + 1] += start[r];
+    // Each issue's place, then the moves done in place cycle by cycle.
+    std::vector<uint32_t> place(parts.issues.size());
     {
-        // Each issue's place, then the moves done in place cycle by cycle.
-        std::vector<uint32_t> place(parts.issues.size());
-        {
-            std::vector<uint32_t> at(start.begin(), start.end() - 1);
-            for (size_t k = 0; k < place.size(); ++k) place[k] = at[parts.issues[k].row]++;
-        }
-        for (uint32_t k = 0; k < place.size(); ++k) {
-            while (place[k] != k) {
-                const uint32_t to = place[k];
-                std::swap(parts.issues[k], parts.issues[to]);
-                std::swap(place[k], place[to]);
-            }
+        std::vector<uint32_t> at(start.begin(), start.end() - 1);
+        for (size_t k = 0; k < place.size(); ++k) place[k] = at[parts.issues[k].row]++;
+    }
+    for (uint32_t k = 0; k < place.size(); ++k) {
+        while (place[k] != k) {
+            const uint32_t to = place[k];
+            std::swap(parts.issues[k], parts.issues[to]);
+            std::swap(place[k], place[to]);
         }
     }
+    return start;
+}
 
-    IssueTable table{"Vendors with issues", {"Vendor", "Issues", "Details"}, {}, {}};
-    table.rows.reserve(state.flaggedOrder.size());
-    table.rowSeverities.reserve(state.flaggedOrder.size());
-    parts.rows.reserve(state.flaggedOrder.size());
-    for (uint32_t r : state.flaggedOrder) {
+// Whether an issue's lead names a bank account, a tax ID or an employee, whatever vendors it names.
+bool leadMentionsHighRisk(PartKind kind) {
+    switch (kind) {
+    case PartKind::sharedTax:
+    case PartKind::sharedBank:
+    case PartKind::missingTax:
+    case PartKind::missingBank:
+    case PartKind::employeeBank:
+    case PartKind::employeePhone:
+    case PartKind::employeeAddress: return true;
+    default: return false;
+    }
+}
+
+// Renders the issue table's rows [begin, end) (flaggedOrder positions) and completes their rows'
+// high-risk marks from the texts. Rows are independent, so ranges render on several threads.
+void renderIssueRows(RunState& state, const std::vector<uint32_t>& start, IssueTable& table,
+                     std::vector<uint32_t>& folded, size_t begin, size_t end) {
+    const AuditParts& parts = state.parts;
+    for (size_t k = begin; k < end; ++k) {
+        const uint32_t r = state.flaggedOrder[k];
         auto& issues = state.issues[r];
         const std::span<const IssuePart> own(parts.issues.data() + start[r], start[r + 1] - start[r]);
-        uint32_t folded = 0;
-        std::string details = rowDetails(parts, own, kMaxDetailsBytes, {}, &folded, [&](std::string_view text) {
-            issues.highRisk = issues.highRisk || mentionsHighRisk(text);
-        });
-        details.shrink_to_fit();
-        table.rowSeverities.push_back(rowSeverity(issues));
-        parts.rows.push_back({r, issues.count, folded});
-        table.rows.push_back({std::string(state.label(r)), std::to_string(issues.count), std::move(details)});
+        // A text mentions a high-risk subject when its lead does or a vendor label it names does
+        // (see mentionsHighRisk): the texts need reading only where no lead settles it and some
+        // label mentions one.
+        issues.highRisk = issues.highRisk ||
+                          std::any_of(own.begin(), own.end(), [](const IssuePart& i) { return leadMentionsHighRisk(i.kind); });
+        std::function<void(std::string_view)> eachText;
+        if (!issues.highRisk && !state.highRiskLabels.empty())
+            eachText = [&](std::string_view text) { issues.highRisk = issues.highRisk || mentionsHighRisk(text); };
+        std::string details = rowDetails(parts, own, kMaxDetailsBytes, {}, &folded[k], eachText);
+        table.rows[k] = {std::string(state.label(r)), std::to_string(issues.count), std::move(details)};
+    }
+}
+
+// Renders the texts of findings [begin, end).
+void renderFindings(const RunState& state, std::vector<Finding>& findings, size_t begin, size_t end) {
+    const AuditParts& parts = state.parts;
+    for (size_t k = begin; k < end; ++k) {
+        const FindingPart& part = parts.findings[k];
+        findings[k] = {state.findingSeverities[k], findingTitle(parts, part), findingDetail(parts, part), std::nullopt};
+    }
+}
+
+// The issue table and the findings' texts: the tail of a large run renders millions of texts, split
+// in ranges over the cores.
+IssueTable renderTexts(RunState& state, std::vector<Finding>& findings) {
+    AuditParts& parts = state.parts;
+    const std::vector<uint32_t> start = orderIssuesByRow(state);
+    const size_t rows = state.flaggedOrder.size();
+    IssueTable table{"Vendors with issues", {"Vendor", "Issues", "Details"}, {}, {}};
+    table.rows.resize(rows);
+    std::vector<uint32_t> folded(rows);
+    findings.resize(parts.findings.size());
+
+    constexpr size_t kRowsPerTask = 4096, kFindingsPerTask = 8192;
+    const size_t rowTasks = (rows + kRowsPerTask - 1) / kRowsPerTask;
+    const size_t tasks = rowTasks + (findings.size() + kFindingsPerTask - 1) / kFindingsPerTask;
+    forEachInParallel(tasks, workersFor(tasks, 4), [&](unsigned, size_t task) {
+        if (task < rowTasks) {
+            const size_t begin = task * kRowsPerTask;
+            renderIssueRows(state, start, table, folded, begin, std::min(rows, begin + kRowsPerTask));
+        } else {
+            const size_t begin = (task - rowTasks) * kFindingsPerTask;
+            renderFindings(state, findings, begin, std::min(findings.size(), begin + kFindingsPerTask));
+        }
+    });
+
+    table.rowSeverities.reserve(rows);
+    parts.rows.reserve(rows);
+    for (size_t k = 0; k < rows; ++k) {
+        const uint32_t r = state.flaggedOrder[k];
+        table.rowSeverities.push_back(rowSeverity(state.issues[r]));
+        parts.rows.push_back({r, state.issues[r].count, folded[k]});
     }
     return table;
 }
@@ -298,31 +359,23 @@ void keepFlaggedRows(RunState& state, TextPool& nameKeys, ptrdiff_t idColumn) {
     parts.vendorKeys = std::move(vendorKeys);
 }
 
-// Findings by severity, stable, with their parts; permuted in place (a 200,000-row run has 150,000).
+// Findings by severity, stable (a 200,000-row run has 150,000): a counting sort of the parts, whose
+// texts are rendered afterwards in this order.
 void sortFindings(RunState& state) {
-    auto& findings = state.findings;
+    auto& severities = state.findingSeverities;
     auto& parts = state.parts.findings;
-    std::vector<uint32_t> order(findings.size());
-    for (uint32_t k = 0; k < order.size(); ++k) order[k] = k;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](uint32_t a, uint32_t b) { return findings[a].severity < findings[b].severity; });
-    // Position k receives order[k]: follow each cycle once.
-    for (uint32_t k = 0; k < order.size(); ++k) {
-        if (order[k] == k || order[k] == UINT32_MAX) continue;
-        uint32_t at = k;
-        Finding finding = std::move(findings[k]);
-        const FindingPart part = parts[k];
-        while (order[at] != k) {
-            const uint32_t from = order[at];
-            findings[at] = std::move(findings[from]);
-            parts[at] = parts[from];
-            order[at] = UINT32_MAX;
-            at = from;
-        }
-        findings[at] = std::move(finding);
-        parts[at] = part;
-        order[at] = UINT32_MAX;
+    std::array<size_t, std::size(kSeverities) + 1> at{};
+    for (Severity s : severities) ++at[static_cast<size_t>(s) + 1];
+    for (size_t s = 1; s < at.size(); ++s) at[s] += at[s - 1];
+    std::vector<FindingPart> sorted(parts.size());
+    std::vector<Severity> sortedSeverities(severities.size());
+    for (size_t k = 0; k < parts.size(); ++k) {
+        const size_t to = at[static_cast<size_t>(severities[k])]++;
+        sorted[to] = parts[k];
+        sortedSeverities[to] = severities[k];
     }
+    parts = std::move(sorted);
+    severities = std::move(sortedSeverities);
 }
 
 std::vector<Metric> metrics(size_t n, size_t withIssues, size_t high) {
@@ -415,14 +468,13 @@ AuditResult analyzeVendorsWith(const TableMap& tables, const ColumnChoices& choi
     keepFlaggedRows(state, nameKeys, idColumn);
     sortFindings(state);
     AuditResult result;
-    result.tables.push_back(issueTable(state));
+    result.tables.push_back(renderTexts(state, result.findings));
     const auto& severities = result.tables.front().rowSeverities;
     const size_t high = static_cast<size_t>(std::count(severities.begin(), severities.end(), Severity::high));
     const size_t n = vendors.rowCount();
     const size_t w = state.flaggedOrder.size();
     result.metrics = metrics(n, w, high);
     result.summary = summaryText(state.parts);
-    result.findings = std::move(state.findings);
     state.parts.issues.shrink_to_fit();
     state.parts.groupRows.shrink_to_fit();
     state.parts.texts.shrink();
