@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace corvanel::cli {
@@ -25,6 +27,26 @@ size_t utf8SequenceLength(std::string_view s, size_t at) {
     return 0;
 }
 
+// The end of the run of printable ASCII other than '"' and '\\' that starts at `at`; eight bytes
+// at a time while they last.
+size_t plainPrefix(std::string_view s, size_t at) {
+    constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    const auto zeroByte = [&](uint64_t v) { return (v - ones) & ~v & highs; };  // marks some zero byte, if any
+    for (; at + 8 <= s.size(); at += 8) {
+        uint64_t v;
+        std::memcpy(&v, s.data() + at, 8);
+        // Bytes of 0x80 and above, below 0x20 (v - 0x20 borrows or v has its high bit set), '"' or '\\'.
+        const uint64_t special = (v | ((v - 0x20 * ones) & ~v)) & highs;
+        if (special | zeroByte(v ^ (0x22 * ones)) | zeroByte(v ^ (0x5C * ones))) break;
+    }
+    while (at < s.size()) {
+        const auto c = static_cast<unsigned char>(s[at]);
+        if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') break;
+        ++at;
+    }
+    return at;
+}
+
 // Appends `s` as dump writes a string: quoted, UTF-8 kept, '"', '\\' and control characters escaped
 // (\b \f \n \r \t, others as lowercase \u00XX). Returns false, appending nothing, when `s` is not
 // well-formed UTF-8: those texts take nlohmann's replacement path. Most texts are printable ASCII
@@ -34,11 +56,9 @@ bool appendEscaped(std::string& out, std::string_view s) {
     out += '"';
     size_t run = 0;  // start of the stretch not yet copied
     for (size_t at = 0; at < s.size();) {
+        at = plainPrefix(s, at);
+        if (at == s.size()) break;
         const auto c = static_cast<unsigned char>(s[at]);
-        if (c >= 0x20 && c != '"' && c != '\\' && c < 0x80) {
-            ++at;
-            continue;
-        }
         if (c >= 0x80) {
             const size_t length = utf8SequenceLength(s, at);
             if (length == 0) {

@@ -76,7 +76,26 @@ using NameMatcher = NameMatches (*)(const std::vector<std::string>&, const Progr
 AuditResult analyzeVendorsWith(const TableMap& tables, const ColumnChoices& choices, const ProgressFn& progress,
                                NameMatcher matcher);
 
-// Adds the employee-match issues and findings. Runs only when a staff table is loaded.
-void checkEmployees(RunState& state, const intake::DataTable& staff);
+// The employee cross-check, run only when a staff table is loaded, in two steps: finding the vendor
+// values an employee holds, which only reads the tables and the choices (so it runs beside the name
+// comparison), then adding their issues and findings in vendor row order.
+struct EmployeeHits {
+    struct Probe {
+        std::string column;  // the vendor column key compared
+        ptrdiff_t index;     // its position, or -1 when the table lacks it
+        bool address;        // compared as an address
+        PartKind kind;
+    };
+    struct Hit {
+        uint32_t vendorRow;
+        uint32_t probe;     // index in probes
+        uint32_t employee;  // row of the employee list
+        std::string key;    // the normalised value both hold
+    };
+    std::vector<Probe> probes;
+    std::vector<Hit> hits;  // by vendor row, then probe
+};
+EmployeeHits findEmployeeHits(const RunState& state, const intake::DataTable& staff);
+void addEmployeeIssues(RunState& state, const intake::DataTable& staff, const EmployeeHits& hits);
 
 } // namespace corvanel::audit

@@ -439,28 +439,36 @@ AuditResult analyzeVendorsWith(const TableMap& tables, const ColumnChoices& choi
         }
     }
 
-    // The identifier columns are grouped on another thread while the names are compared; the texts
-    // are then added in the fixed order (shared details first).
+    // The identifier columns are grouped, and the vendor values employees hold found, on another
+    // thread while the names are compared; the texts are then added in the fixed order (shared
+    // details first).
     if (progress) progress("Checking shared details", 0.0);
-    std::future<SharedFields> sharedGroups;
+    const auto* staff = tables.find("staff");
+    const bool withStaff = staff && *staff;
+    const auto besideNames = [&state, &staff, withStaff] {
+        std::pair<SharedFields, EmployeeHits> found;
+        found.first = groupSharedIdentifiers(state);
+        if (withStaff) found.second = findEmployeeHits(state, **staff);
+        return found;
+    };
+    std::future<std::pair<SharedFields, EmployeeHits>> besideNamesDone;
     try {
-        sharedGroups = std::async(std::launch::async, [&state] { return groupSharedIdentifiers(state); });
+        besideNamesDone = std::async(std::launch::async, besideNames);
     } catch (const std::system_error&) {
-        sharedGroups = std::async(std::launch::deferred, [&state] { return groupSharedIdentifiers(state); });
+        besideNamesDone = std::async(std::launch::deferred, besideNames);
     }
     TextPool nameKeys;
     NameMatches matches = matchVendorNames(state, progress, matcher, nameKeys);
-    SharedFields shared = sharedGroups.get();
+    auto [shared, employeeHits] = besideNamesDone.get();
     addSharedIdentifierIssues(state, shared);
     addLookalikeIssues(state, matches);
     matches = {};  // the issues and findings hold what they need
     if (progress) progress("Checking missing details", 0.0);
     checkMissingDetails(state);
-    const auto* staff = tables.find("staff");
-    const bool withStaff = staff && *staff;
     if (withStaff) {
         if (progress) progress("Checking missing details", 0.5);
-        checkEmployees(state, **staff);
+        addEmployeeIssues(state, **staff, employeeHits);
+        employeeHits = {};
     }
     if (progress) progress("Checking missing details", 0.9);
 

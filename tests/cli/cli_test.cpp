@@ -55,7 +55,7 @@ TEST(Cli, JsonStringsAreEscapedAsDumpEscapesThem) {
         "plain", "", "\x7F", "q\"b\\s/", "caf\xC3\xA9 \xE2\x89\x88 \xF0\x9F\x98\x80", "\xC2\x80\xDF\xBF",
         "\xE0\xA0\x80\xEF\xBF\xBF\xED\x9F\xBF", "\xF0\x90\x80\x80\xF4\x8F\xBF\xBF", "\xC0\xAF", "\xC1\xBF", "\xE0\x9F\xBF",
         "\xED\xA0\x80", "\xF0\x8F\xBF\xBF", "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "a\xE2\x89", "\xE2\x89 x",
-        "\x80 lone", "ok \xFF end", "\xC3"};
+        "\x80 lone", "ok \xFF end", "\xC3", "long plain text, then\x01 a \"quote\" and a back\\slash\x1F then \xC3\xA9\x7F end"};
     for (int c = 0; c < 0x20; ++c) cells.push_back("<" + std::string(1, static_cast<char>(c)) + ">");
     for (const auto& cell : cells) {
         AuditResult r;
