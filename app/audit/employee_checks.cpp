@@ -58,20 +58,20 @@ EmployeeHits findEmployeeHits(const RunState& state, const intake::DataTable& st
             std::string key = c.address ? text::lowerCollapse(cell) : text::lowerAlnum(cell);
             auto hit = index.find(key);
             if (hit == index.end()) continue;
-            out.hits.push_back({r, p, hit->second, std::move(key)});
+            out.hits.push_back({r, p, hit->second, std::move(key), cutToFit(employeeLabel(staff, hit->second), kMaxLabelBytesInText)});
         }
     }
     return out;
 }
 
-void addEmployeeIssues(RunState& state, const intake::DataTable& staff, const EmployeeHits& hits) {
+void addEmployeeIssues(RunState& state, const EmployeeHits& hits) {
     AuditParts& parts = state.parts;
     for (const auto& h : hits.hits) {
         const auto& probe = hits.probes[h.probe];
         const std::string_view cell = probe.index < 0 ? std::string_view() : state.vendors.cell(h.vendorRow, probe.index);
         const auto match = static_cast<uint32_t>(parts.employeeMatches.size());
         const uint32_t column = parts.texts.add(probe.column);
-        const uint32_t label = parts.texts.add(cutToFit(employeeLabel(staff, h.employee), kMaxLabelBytesInText));
+        const uint32_t label = parts.texts.add(h.label);
         const uint32_t value = parts.texts.add(h.key);
         parts.employeeMatches.push_back({probe.kind, h.vendorRow, h.employee, column, label, value, parts.texts.add(cell)});
         state.addIssue({h.vendorRow, probe.kind, match});

@@ -91,11 +91,12 @@ struct EmployeeHits {
         uint32_t probe;     // index in probes
         uint32_t employee;  // row of the employee list
         std::string key;    // the normalised value both hold
+        std::string label;  // the employee's label as named in texts
     };
     std::vector<Probe> probes;
     std::vector<Hit> hits;  // by vendor row, then probe
 };
 EmployeeHits findEmployeeHits(const RunState& state, const intake::DataTable& staff);
-void addEmployeeIssues(RunState& state, const intake::DataTable& staff, const EmployeeHits& hits);
+void addEmployeeIssues(RunState& state, const EmployeeHits& hits);
 
 } // namespace corvanel::audit

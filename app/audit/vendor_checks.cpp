@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <future>
 #include <queue>
@@ -112,6 +113,27 @@ NameMatches matchVendorNames(const RunState& state, const ProgressFn& progress, 
     return matches;
 }
 
+// How many look-alike pairs the matches stand for.
+uint64_t lookalikePairCount(const NameMatches& m) {
+    uint64_t pairs = 0;
+    for (uint32_t g = 0; g < m.groupCount(); ++g) pairs += m.partners[g] * m.groupSize(g);
+    return pairs / 2;
+}
+
+// How many look-alike issues addLookalikeIssues adds: per row with partners, the nearest ones named
+// (up to kMaxLookalikeIssuesPerRow), and one counting the rest when there are more.
+size_t lookalikeIssueCount(const NameMatches& m) {
+    size_t count = 0;
+    for (uint32_t r = 0; r < m.groupOf.size(); ++r) {
+        const uint32_t g = m.groupOf[r];
+        if (g == NameMatches::kNoGroup || m.partners[g] == 0) continue;
+        const auto begin = m.nearest.begin() + m.nearestStart[g], end = m.nearest.begin() + m.nearestStart[g + 1];
+        const size_t named = std::min<size_t>(kMaxLookalikeIssuesPerRow, static_cast<size_t>(end - begin) - std::count(begin, end, r));
+        count += named + (m.partners[g] > named ? 1 : 0);
+    }
+    return count;
+}
+
 // The look-alike pairs, in the order of comparing every pair (i ascending, then j), but built from the
 // grouped matches so that a group of k equal names costs O(k) work and text instead of O(k²).
 void addLookalikeIssues(RunState& state, const NameMatches& m) {
@@ -159,11 +181,9 @@ void addLookalikeIssues(RunState& state, const NameMatches& m) {
     }
 
     // One finding per pair in pair order, up to kMaxLookalikeFindings; the rest are counted.
-    uint64_t totalPairs = 0;
-    for (uint32_t g = 0; g < groups; ++g) totalPairs += partners[g] * m.groupSize(g);
     // Rows are listed while their links are complete; when links had to be dropped, the complete rows
     // still hold more than kMaxLookalikeFindings pairs.
-    totalPairs /= 2;
+    const uint64_t totalPairs = lookalikePairCount(m);
     uint64_t listed = 0;
     // Partners above i come from the group itself and from each linked group: merge those ascending
     // lists with a heap of cursors.
@@ -205,7 +225,10 @@ void addLookalikeIssues(RunState& state, const NameMatches& m) {
     }
 }
 
-void checkMissingDetails(RunState& state) {
+// Per row, which details are missing (kNoTax, kNoBank, kPersonalEmail). Only reads the table and the
+// choices, so it runs beside the name comparison.
+enum : uint8_t { kNoTax = 1, kNoBank = 2, kPersonalEmail = 4 };
+std::vector<uint8_t> findMissingDetails(const RunState& state) {
     auto column = [&](const char* field) {
         const std::string key = state.choice(field);
         return std::pair<bool, ptrdiff_t>(!key.empty(), state.vendors.columnIndex(key));
@@ -214,11 +237,64 @@ void checkMissingDetails(RunState& state) {
     const auto [bankMapped, bank] = column("bank");
     const auto [emailMapped, email] = column("email");
     auto cell = [&](uint32_t r, ptrdiff_t c) { return c < 0 ? std::string_view() : state.vendors.cell(r, c); };
-    for (uint32_t r = 0; r < state.vendors.rowCount(); ++r) {
-        if (taxMapped && text::isBlank(cell(r, tax))) state.addIssue({r, PartKind::missingTax, 0});
-        if (bankMapped && text::isBlank(cell(r, bank))) state.addIssue({r, PartKind::missingBank, 0});
-        if (emailMapped && hasPersonalEmailDomain(cell(r, email))) state.addIssue({r, PartKind::personalEmail, 0});
+    std::vector<uint8_t> missing(state.vendors.rowCount());
+    for (uint32_t r = 0; r < missing.size(); ++r) {
+        missing[r] = (taxMapped && text::isBlank(cell(r, tax)) ? kNoTax : 0) |
+                     (bankMapped && text::isBlank(cell(r, bank)) ? kNoBank : 0) |
+                     (emailMapped && hasPersonalEmailDomain(cell(r, email)) ? kPersonalEmail : 0);
     }
+    return missing;
+}
+
+void addMissingDetailIssues(RunState& state, const std::vector<uint8_t>& missing) {
+    for (uint32_t r = 0; r < missing.size(); ++r) {
+        if (missing[r] == 0) continue;
+        if (missing[r] & kNoTax) state.addIssue({r, PartKind::missingTax, 0});
+        if (missing[r] & kNoBank) state.addIssue({r, PartKind::missingBank, 0});
+        if (missing[r] & kPersonalEmail) state.addIssue({r, PartKind::personalEmail, 0});
+    }
+}
+
+// What the checks computed beside the name comparison.
+struct BesideNames {
+    SharedFields shared;
+    EmployeeHits employees;
+    std::vector<uint8_t> missing;
+};
+
+// Room for every issue, shared value and text the checks add, counted before they are added: the
+// parts grow to their exact size, with no copies on growth and no shrinking copy at the end (fresh
+// memory costs as much as the copies here).
+void reserveParts(RunState& state, const BesideNames& beside, const NameMatches& matches) {
+    AuditParts& parts = state.parts;
+    size_t issues = 0, groups = 0, rows = 0, texts = 0, bytes = 0;
+    for (const auto& field : beside.shared) {
+        const RowGroups& g = field.grouped.groups;
+        for (size_t k = 0; k < g.size(); ++k) {
+            rows += g.group(k).size();
+            bytes += field.grouped.keys[static_cast<uint32_t>(k)].size() + state.vendors.cell(g.group(k).front(), field.column).size();
+        }
+        groups += g.size();
+    }
+    issues += rows + lookalikeIssueCount(matches);
+    for (uint8_t m : beside.missing) issues += std::popcount(m);
+    const auto& employees = beside.employees;
+    issues += employees.hits.size();
+    texts = 2 * groups + 4 * employees.hits.size();
+    for (const auto& h : employees.hits) {
+        const auto& probe = employees.probes[h.probe];
+        bytes += probe.column.size() + h.label.size() + h.key.size() +
+                 (probe.index < 0 ? 0 : state.vendors.cell(h.vendorRow, probe.index).size());
+    }
+    parts.issues.reserve(issues);
+    parts.shared.reserve(groups);
+    parts.groupRows.reserve(rows);
+    parts.texts.reserve(texts, bytes);
+    parts.employeeMatches.reserve(employees.hits.size());
+    const size_t findings = groups + std::min<uint64_t>(kMaxLookalikeFindings, lookalikePairCount(matches)) + 1 +
+                            employees.hits.size();
+    parts.findings.reserve(findings);
+    state.findingSeverities.reserve(findings);
 }
 
 Severity rowSeverity(const RunState::RowIssues& issues) {
@@ -280,8 +356,12 @@ void renderIssueRows(RunState& state, const std::vector<uint32_t>& start, IssueT
         std::function<void(std::string_view)> eachText;
         if (!issues.highRisk && !state.highRiskLabels.empty())
             eachText = [&](std::string_view text) { issues.highRisk = issues.highRisk || mentionsHighRisk(text); };
-        std::string details = rowDetails(parts, own, kMaxDetailsBytes, {}, &folded[k], eachText);
-        table.rows[k] = {std::string(state.label(r)), std::to_string(issues.count), std::move(details)};
+        // Built in place: a braced list would copy the texts.
+        auto& row = table.rows[k];
+        row.reserve(3);
+        row.emplace_back(state.label(r));
+        row.push_back(std::to_string(issues.count));
+        row.push_back(rowDetails(parts, own, kMaxDetailsBytes, {}, &folded[k], eachText));
     }
 }
 
@@ -446,12 +526,13 @@ AuditResult analyzeVendorsWith(const TableMap& tables, const ColumnChoices& choi
     const auto* staff = tables.find("staff");
     const bool withStaff = staff && *staff;
     const auto besideNames = [&state, &staff, withStaff] {
-        std::pair<SharedFields, EmployeeHits> found;
-        found.first = groupSharedIdentifiers(state);
-        if (withStaff) found.second = findEmployeeHits(state, **staff);
+        BesideNames found;
+        found.shared = groupSharedIdentifiers(state);
+        found.missing = findMissingDetails(state);
+        if (withStaff) found.employees = findEmployeeHits(state, **staff);
         return found;
     };
-    std::future<std::pair<SharedFields, EmployeeHits>> besideNamesDone;
+    std::future<BesideNames> besideNamesDone;
     try {
         besideNamesDone = std::async(std::launch::async, besideNames);
     } catch (const std::system_error&) {
@@ -459,17 +540,18 @@ AuditResult analyzeVendorsWith(const TableMap& tables, const ColumnChoices& choi
     }
     TextPool nameKeys;
     NameMatches matches = matchVendorNames(state, progress, matcher, nameKeys);
-    auto [shared, employeeHits] = besideNamesDone.get();
-    addSharedIdentifierIssues(state, shared);
+    BesideNames beside = besideNamesDone.get();
+    reserveParts(state, beside, matches);
+    addSharedIdentifierIssues(state, beside.shared);
     addLookalikeIssues(state, matches);
     matches = {};  // the issues and findings hold what they need
     if (progress) progress("Checking missing details", 0.0);
-    checkMissingDetails(state);
+    addMissingDetailIssues(state, beside.missing);
     if (withStaff) {
         if (progress) progress("Checking missing details", 0.5);
-        addEmployeeIssues(state, **staff, employeeHits);
-        employeeHits = {};
+        addEmployeeIssues(state, beside.employees);
     }
+    beside = {};
     if (progress) progress("Checking missing details", 0.9);
 
     state.parts.withStaff = withStaff;
