@@ -374,28 +374,35 @@ void renderFindings(const RunState& state, std::vector<Finding>& findings, size_
     }
 }
 
-// The issue table and the findings' texts: the tail of a large run renders millions of texts, split
-// in ranges over the cores.
-IssueTable renderTexts(RunState& state, std::vector<Finding>& findings) {
+// The issue table and the findings' texts, with `alongside` run beside them: the tail of a large run
+// renders millions of texts, split in ranges over the cores. The labels in texts must name flagged
+// rows only by now (no text names any other row).
+IssueTable renderTexts(RunState& state, std::vector<Finding>& findings, const std::function<void()>& alongside) {
     AuditParts& parts = state.parts;
-    const std::vector<uint32_t> start = orderIssuesByRow(state);
     const size_t rows = state.flaggedOrder.size();
     IssueTable table{"Vendors with issues", {"Vendor", "Issues", "Details"}, {}, {}};
     table.rows.resize(rows);
     std::vector<uint32_t> folded(rows);
     findings.resize(parts.findings.size());
 
+    // First the findings, with the issues put in row order and `alongside`; then the rows.
+    std::vector<uint32_t> start;
     constexpr size_t kRowsPerTask = 4096, kFindingsPerTask = 8192;
-    const size_t rowTasks = (rows + kRowsPerTask - 1) / kRowsPerTask;
-    const size_t tasks = rowTasks + (findings.size() + kFindingsPerTask - 1) / kFindingsPerTask;
-    forEachInParallel(tasks, workersFor(tasks, 4), [&](unsigned, size_t task) {
-        if (task < rowTasks) {
-            const size_t begin = task * kRowsPerTask;
-            renderIssueRows(state, start, table, folded, begin, std::min(rows, begin + kRowsPerTask));
+    const size_t findingTasks = (findings.size() + kFindingsPerTask - 1) / kFindingsPerTask;
+    forEachInParallel(findingTasks + 2, workersFor(findingTasks + 2, 4), [&](unsigned, size_t task) {
+        if (task == 0) {
+            start = orderIssuesByRow(state);
+        } else if (task == 1) {
+            alongside();
         } else {
-            const size_t begin = (task - rowTasks) * kFindingsPerTask;
+            const size_t begin = (task - 2) * kFindingsPerTask;
             renderFindings(state, findings, begin, std::min(findings.size(), begin + kFindingsPerTask));
         }
+    });
+    const size_t rowTasks = (rows + kRowsPerTask - 1) / kRowsPerTask;
+    forEachInParallel(rowTasks, workersFor(rowTasks), [&](unsigned, size_t task) {
+        const size_t begin = task * kRowsPerTask;
+        renderIssueRows(state, start, table, folded, begin, std::min(rows, begin + kRowsPerTask));
     });
 
     table.rowSeverities.reserve(rows);
@@ -408,13 +415,13 @@ IssueTable renderTexts(RunState& state, std::vector<Finding>& findings) {
     return table;
 }
 
-// Keeps the per-row texts of flagged rows only (no text names any other row) and adds their review
-// keys: the ID where an ID column is mapped, else the name key.
-void keepFlaggedRows(RunState& state, TextPool& nameKeys, ptrdiff_t idColumn) {
+// The review keys of flagged rows (empty for the others): the ID where an ID column is mapped, else
+// the name key; keeps the name keys of flagged rows only. Reads no text the rendering writes, so it
+// runs beside it.
+void addReviewKeys(RunState& state, TextPool& nameKeys, ptrdiff_t idColumn) {
     AuditParts& parts = state.parts;
     const auto n = static_cast<uint32_t>(state.issues.size());
     const auto flagged = [&](size_t r) { return state.issues[r].count > 0; };
-    parts.labels.keepOnly(flagged);
     if (nameKeys.size()) {
         nameKeys.keepOnly(flagged);
     } else {
@@ -555,10 +562,11 @@ AuditResult analyzeVendorsWith(const TableMap& tables, const ColumnChoices& choi
     if (progress) progress("Checking missing details", 0.9);
 
     state.parts.withStaff = withStaff;
-    keepFlaggedRows(state, nameKeys, idColumn);
+    // Only flagged rows are named in texts: the other rows' labels are dropped.
+    state.parts.labels.keepOnly([&](size_t r) { return state.issues[r].count > 0; });
     sortFindings(state);
     AuditResult result;
-    result.tables.push_back(renderTexts(state, result.findings));
+    result.tables.push_back(renderTexts(state, result.findings, [&] { addReviewKeys(state, nameKeys, idColumn); }));
     const auto& severities = result.tables.front().rowSeverities;
     const size_t high = static_cast<size_t>(std::count(severities.begin(), severities.end(), Severity::high));
     const size_t n = vendors.rowCount();
