@@ -191,8 +191,14 @@ private:
         newline();
     }
     void newline() {
-        out_ += '\n';
-        out_.append(2 * empty_.size(), ' ');
+        static constexpr std::string_view kIndented = "\n                                                                ";
+        const size_t width = 2 * empty_.size();
+        if (width < kIndented.size()) {
+            out_.append(kIndented.substr(0, width + 1));
+        } else {
+            out_ += '\n';
+            out_.append(width, ' ');
+        }
     }
     void quoted(std::string_view s) {
         if (!appendEscaped(out_, s)) {
