@@ -1,7 +1,5 @@
 #include "json_out.hpp"
 
-#include "audit/parallel.hpp"
-
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -96,32 +94,11 @@ bool appendEscaped(std::string& out, std::string_view s) {
 // they are empty only when their first member arrives, so the line break is written then.
 class PrettyJson {
 public:
-    explicit PrettyJson(const JsonSink& sink) : sink_(&sink) {}
-    // A writer for a piece of a long array that `parent` has open, laid out apart (on another thread)
-    // and added by splice(); it holds its whole text and hands nothing to a sink.
-    PrettyJson() : sink_(nullptr) {}
-
-    // Starts a piece at the parent's place: after the members the parent has, or, with
-    // `afterEarlierPiece`, after those of a piece spliced before this one.
-    void continueFrom(const PrettyJson& parent, bool afterEarlierPiece) {
-        out_.clear();
-        empty_ = parent.empty_;
-        if (afterEarlierPiece) empty_.back() = false;
-        afterKey_ = false;
-    }
-    // Hands a piece's text on after what this writer holds.
-    void splice(PrettyJson& piece) {
-        if (piece.out_.empty()) return;
-        (*sink_)(out_);
-        out_.clear();
-        (*sink_)(piece.out_);
-        empty_.back() = false;
-    }
-
+    explicit PrettyJson(const JsonSink& sink) : sink_(sink) {}
     // Hands the rest of the text to the sink, ending it with a newline.
     void finish() {
         out_ += '\n';
-        (*sink_)(out_);
+        sink_(out_);
         out_.clear();
     }
 
@@ -177,8 +154,8 @@ private:
     // Called before every value or key: a key's value follows on the same line; anything else starts
     // a new, indented line after a comma when it is not the container's first member.
     void member() {
-        if (sink_ && out_.size() >= kChunk) {
-            (*sink_)(out_);
+        if (out_.size() >= kChunk) {
+            sink_(out_);
             out_.clear();
         }
         if (afterKey_) {
@@ -208,35 +185,11 @@ private:
     }
 
     static constexpr size_t kChunk = 1 << 20;
-    const JsonSink* sink_;  // none for a piece
+    const JsonSink& sink_;
     std::string out_;  // text not yet handed to the sink
     std::vector<bool> empty_;
     bool afterKey_ = false;
 };
-
-// Writes the members [0, count) of the array `j` has just opened, `write(writer, k)` laying out
-// member k. Long arrays (a large run's findings and issue rows, tens of megabytes) are laid out in
-// pieces, two at a time on two threads, and handed on in order: the same text, with no more than two
-// pieces held at once.
-template <class Write>
-void arrayMembers(PrettyJson& j, size_t count, const Write& write) {
-    constexpr size_t kPerPiece = 4096;
-    if (count < 2 * kPerPiece) {
-        for (size_t k = 0; k < count; ++k) write(j, k);
-        return;
-    }
-    PrettyJson pieces[2];
-    for (size_t begin = 0; begin < count; begin += 2 * kPerPiece) {
-        const size_t bounds[3] = {begin, std::min(count, begin + kPerPiece), std::min(count, begin + 2 * kPerPiece)};
-        pieces[0].continueFrom(j, false);
-        pieces[1].continueFrom(j, true);
-        const size_t used = bounds[1] < bounds[2] ? 2 : 1;
-        audit::forEachInParallel(used, static_cast<unsigned>(used), [&](unsigned, size_t p) {
-            for (size_t k = bounds[p]; k < bounds[p + 1]; ++k) write(pieces[p], k);
-        });
-        for (size_t p = 0; p < used; ++p) j.splice(pieces[p]);
-    }
-}
 
 } // namespace
 
@@ -293,19 +246,18 @@ void writeAuditJson(const ColumnChoices& choices, const AuditResult& result, con
     j.string(result.summary);
     j.key("findings");
     j.beginArray();
-    arrayMembers(j, result.findings.size(), [&](PrettyJson& w, size_t k) {
-        const Finding& f = result.findings[k];
-        w.beginObject();
-        w.key("severity");
-        w.string(severityName(f.severity));
-        w.key("title");
-        w.string(f.title);
-        w.key("detail");
-        w.string(f.detail);
-        w.key("amount");
-        w.optionalString(f.amount);
-        w.endObject();
-    });
+    for (const auto& f : result.findings) {
+        j.beginObject();
+        j.key("severity");
+        j.string(severityName(f.severity));
+        j.key("title");
+        j.string(f.title);
+        j.key("detail");
+        j.string(f.detail);
+        j.key("amount");
+        j.optionalString(f.amount);
+        j.endObject();
+    }
     j.endArray();
     j.key("tables");
     j.beginArray();
@@ -317,7 +269,7 @@ void writeAuditJson(const ColumnChoices& choices, const AuditResult& result, con
         j.stringArray(t.columns);
         j.key("rows");
         j.beginArray();
-        arrayMembers(j, t.rows.size(), [&](PrettyJson& w, size_t k) { w.stringArray(t.rows[k]); });
+        for (const auto& row : t.rows) j.stringArray(row);
         j.endArray();
         j.key("rowSeverities");
         j.beginArray();

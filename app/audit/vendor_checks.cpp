@@ -1,6 +1,5 @@
 #include "audit/audit.hpp"
 #include "audit/equal_keys.hpp"
-#include "audit/parallel.hpp"
 #include "audit/run_state.hpp"
 #include "text/unicode.hpp"
 
@@ -137,8 +136,6 @@ size_t lookalikeIssueCount(const NameMatches& m) {
 // The look-alike pairs, in the order of comparing every pair (i ascending, then j), but built from the
 // grouped matches so that a group of k equal names costs O(k) work and text instead of O(k²).
 void addLookalikeIssues(RunState& state, const NameMatches& m) {
-    const size_t groups = m.groupCount();
-
     // Every row of a group has the same partners (apart from itself): the group's rows plus the rows of
     // its linked groups. The matches keep the smallest kNearestPartners of them per group, enough to
     // name the first partners of each of its rows in ascending order.
@@ -339,12 +336,12 @@ bool leadMentionsHighRisk(PartKind kind) {
     }
 }
 
-// Renders the issue table's rows [begin, end) (flaggedOrder positions) and completes their rows'
-// high-risk marks from the texts. Rows are independent, so ranges render on several threads.
+// Renders the issue table's rows (flaggedOrder positions) and completes their rows' high-risk marks
+// from the texts.
 void renderIssueRows(RunState& state, const std::vector<uint32_t>& start, IssueTable& table,
-                     std::vector<uint32_t>& folded, size_t begin, size_t end) {
+                     std::vector<uint32_t>& folded) {
     const AuditParts& parts = state.parts;
-    for (size_t k = begin; k < end; ++k) {
+    for (size_t k = 0; k < state.flaggedOrder.size(); ++k) {
         const uint32_t r = state.flaggedOrder[k];
         auto& issues = state.issues[r];
         const std::span<const IssuePart> own(parts.issues.data() + start[r], start[r + 1] - start[r]);
@@ -365,46 +362,20 @@ void renderIssueRows(RunState& state, const std::vector<uint32_t>& start, IssueT
     }
 }
 
-// Renders the texts of findings [begin, end).
-void renderFindings(const RunState& state, std::vector<Finding>& findings, size_t begin, size_t end) {
-    const AuditParts& parts = state.parts;
-    for (size_t k = begin; k < end; ++k) {
-        const FindingPart& part = parts.findings[k];
-        findings[k] = {state.findingSeverities[k], findingTitle(parts, part), findingDetail(parts, part), std::nullopt};
-    }
-}
-
-// The issue table and the findings' texts, with `alongside` run beside them: the tail of a large run
-// renders millions of texts, split in ranges over the cores. The labels in texts must name flagged
-// rows only by now (no text names any other row).
-IssueTable renderTexts(RunState& state, std::vector<Finding>& findings, const std::function<void()>& alongside) {
+// The issue table and the findings' texts. The labels in texts must name flagged rows only by now
+// (no text names any other row).
+IssueTable renderTexts(RunState& state, std::vector<Finding>& findings) {
     AuditParts& parts = state.parts;
     const size_t rows = state.flaggedOrder.size();
+    findings.reserve(parts.findings.size());
+    for (size_t k = 0; k < parts.findings.size(); ++k) {
+        const FindingPart& part = parts.findings[k];
+        findings.push_back({state.findingSeverities[k], findingTitle(parts, part), findingDetail(parts, part), std::nullopt});
+    }
     IssueTable table{"Vendors with issues", {"Vendor", "Issues", "Details"}, {}, {}};
     table.rows.resize(rows);
     std::vector<uint32_t> folded(rows);
-    findings.resize(parts.findings.size());
-
-    // First the findings, with the issues put in row order and `alongside`; then the rows.
-    std::vector<uint32_t> start;
-    constexpr size_t kRowsPerTask = 4096, kFindingsPerTask = 8192;
-    const size_t findingTasks = (findings.size() + kFindingsPerTask - 1) / kFindingsPerTask;
-    forEachInParallel(findingTasks + 2, workersFor(findingTasks + 2, 4), [&](unsigned, size_t task) {
-        if (task == 0) {
-            start = orderIssuesByRow(state);
-        } else if (task == 1) {
-            alongside();
-        } else {
-            const size_t begin = (task - 2) * kFindingsPerTask;
-            renderFindings(state, findings, begin, std::min(findings.size(), begin + kFindingsPerTask));
-        }
-    });
-    const size_t rowTasks = (rows + kRowsPerTask - 1) / kRowsPerTask;
-    forEachInParallel(rowTasks, workersFor(rowTasks), [&](unsigned, size_t task) {
-        const size_t begin = task * kRowsPerTask;
-        renderIssueRows(state, start, table, folded, begin, std::min(rows, begin + kRowsPerTask));
-    });
-
+    renderIssueRows(state, orderIssuesByRow(state), table, folded);
     table.rowSeverities.reserve(rows);
     parts.rows.reserve(rows);
     for (size_t k = 0; k < rows; ++k) {
@@ -416,8 +387,7 @@ IssueTable renderTexts(RunState& state, std::vector<Finding>& findings, const st
 }
 
 // The review keys of flagged rows (empty for the others): the ID where an ID column is mapped, else
-// the name key; keeps the name keys of flagged rows only. Reads no text the rendering writes, so it
-// runs beside it.
+// the name key; keeps the name keys of flagged rows only.
 void addReviewKeys(RunState& state, TextPool& nameKeys, ptrdiff_t idColumn) {
     AuditParts& parts = state.parts;
     const auto n = static_cast<uint32_t>(state.issues.size());
@@ -564,9 +534,10 @@ AuditResult analyzeVendorsWith(const TableMap& tables, const ColumnChoices& choi
     state.parts.withStaff = withStaff;
     // Only flagged rows are named in texts: the other rows' labels are dropped.
     state.parts.labels.keepOnly([&](size_t r) { return state.issues[r].count > 0; });
+    addReviewKeys(state, nameKeys, idColumn);
     sortFindings(state);
     AuditResult result;
-    result.tables.push_back(renderTexts(state, result.findings, [&] { addReviewKeys(state, nameKeys, idColumn); }));
+    result.tables.push_back(renderTexts(state, result.findings));
     const auto& severities = result.tables.front().rowSeverities;
     const size_t high = static_cast<size_t>(std::count(severities.begin(), severities.end(), Severity::high));
     const size_t n = vendors.rowCount();

@@ -31,8 +31,6 @@ TEST(Cli, JsonTextHasTheStandardPrettyLayout) {
     AuditResult r;
     r.summary = "quote \" tab \t bad \xFF";
     r.findings.push_back({Severity::low, "t", "d", std::nullopt});
-    // Long arrays are laid out in pieces: one more piece than fills the pairs, and pieces at the end.
-    for (int k = 0; k < 8'192 + 100; ++k) r.findings.push_back({Severity::high, "t" + std::to_string(k), "\u2248", "1"});
     r.tables.push_back({"Empty", {}, {}, {}});
     r.tables.push_back({"One", {"A"}, {{"x"}}, {std::nullopt}});
     // Several megabytes: the text is handed out in pieces, whose seams must not show.
