@@ -496,9 +496,9 @@ AuditResult analyzeVendorsWith(const TableMap& tables, const ColumnChoices& choi
         }
     }
 
-    // The identifier columns are grouped, and the vendor values employees hold found, on another
-    // thread while the names are compared; the texts are then added in the fixed order (shared
-    // details first).
+    // The identifier columns are grouped, and the missing details and the vendor values employees
+    // hold found, on another thread while the names are compared; the issues and texts are then
+    // added in the fixed order (shared details first).
     if (progress) progress("Checking shared details", 0.0);
     const auto* staff = tables.find("staff");
     const bool withStaff = staff && *staff;
