@@ -3,17 +3,98 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace corvanel::cli {
 namespace {
+
+// Length of the well-formed UTF-8 sequence that starts `s` at `at` (a byte of 0x80 or more), or 0.
+size_t utf8SequenceLength(std::string_view s, size_t at) {
+    const auto byte = [&](size_t k) { return at + k < s.size() ? static_cast<unsigned char>(s[at + k]) : 0u; };
+    const auto in = [](unsigned v, unsigned lo, unsigned hi) { return v >= lo && v <= hi; };
+    const unsigned b0 = byte(0);
+    if (in(b0, 0xC2, 0xDF)) return in(byte(1), 0x80, 0xBF) ? 2 : 0;
+    if (in(b0, 0xE0, 0xEF)) {
+        const unsigned lo = b0 == 0xE0 ? 0xA0 : 0x80, hi = b0 == 0xED ? 0x9F : 0xBF;  // no overlongs, no surrogates
+        return in(byte(1), lo, hi) && in(byte(2), 0x80, 0xBF) ? 3 : 0;
+    }
+    if (in(b0, 0xF0, 0xF4)) {
+        const unsigned lo = b0 == 0xF0 ? 0x90 : 0x80, hi = b0 == 0xF4 ? 0x8F : 0xBF;  // U+10000 ... U+10FFFF
+        return in(byte(1), lo, hi) && in(byte(2), 0x80, 0xBF) && in(byte(3), 0x80, 0xBF) ? 4 : 0;
+    }
+    return 0;
+}
+
+// The end of the run of printable ASCII other than '"' and '\\' that starts at `at`; eight bytes
+// at a time while they last.
+size_t plainPrefix(std::string_view s, size_t at) {
+    constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    const auto zeroByte = [&](uint64_t v) { return (v - ones) & ~v & highs; };  // marks some zero byte, if any
+    for (; at + 8 <= s.size(); at += 8) {
+        uint64_t v;
+        std::memcpy(&v, s.data() + at, 8);
+        // Bytes of 0x80 and above, below 0x20 (v - 0x20 borrows or v has its high bit set), '"' or '\\'.
+        const uint64_t special = (v | ((v - 0x20 * ones) & ~v)) & highs;
+        if (special | zeroByte(v ^ (0x22 * ones)) | zeroByte(v ^ (0x5C * ones))) break;
+    }
+    while (at < s.size()) {
+        const auto c = static_cast<unsigned char>(s[at]);
+        if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') break;
+        ++at;
+    }
+    return at;
+}
+
+// Appends `s` as dump writes a string: quoted, UTF-8 kept, '"', '\\' and control characters escaped
+// (\b \f \n \r \t, others as lowercase \u00XX). Returns false, appending nothing, when `s` is not
+// well-formed UTF-8: those texts take nlohmann's replacement path. Most texts are printable ASCII
+// with a few multi-byte characters, so unescaped stretches are copied whole.
+bool appendEscaped(std::string& out, std::string_view s) {
+    const size_t before = out.size();
+    out += '"';
+    size_t run = 0;  // start of the stretch not yet copied
+    for (size_t at = 0; at < s.size();) {
+        at = plainPrefix(s, at);
+        if (at == s.size()) break;
+        const auto c = static_cast<unsigned char>(s[at]);
+        if (c >= 0x80) {
+            const size_t length = utf8SequenceLength(s, at);
+            if (length == 0) {
+                out.resize(before);
+                return false;
+            }
+            at += length;
+            continue;
+        }
+        out.append(s.substr(run, at - run));
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default: {
+            constexpr char hex[] = "0123456789abcdef";
+            const char escaped[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 15]};
+            out.append(escaped, sizeof escaped);
+        }
+        }
+        run = ++at;
+    }
+    out.append(s.substr(run));
+    out += '"';
+    return true;
+}
 
 // A pretty-printing JSON writer with the layout of nlohmann::json::dump(2). Containers learn whether
 // they are empty only when their first member arrives, so the line break is written then.
 class PrettyJson {
 public:
     explicit PrettyJson(const JsonSink& sink) : sink_(sink) {}
-
     // Hands the rest of the text to the sink, ending it with a newline.
     void finish() {
         out_ += '\n';
@@ -87,20 +168,20 @@ private:
         newline();
     }
     void newline() {
-        out_ += '\n';
-        out_.append(2 * empty_.size(), ' ');
+        static constexpr std::string_view kIndented = "\n                                                                ";
+        const size_t width = 2 * empty_.size();
+        if (width < kIndented.size()) {
+            out_.append(kIndented.substr(0, width + 1));
+        } else {
+            out_ += '\n';
+            out_.append(width, ' ');
+        }
     }
     void quoted(std::string_view s) {
-        // Printable ASCII without quote or backslash needs no escaping: written as dump writes it,
-        // without building a json value (tables can hold tens of millions of cells).
-        if (std::all_of(s.begin(), s.end(), [](char c) { return c >= 0x20 && c <= 0x7E && c != '"' && c != '\\'; })) {
-            out_ += '"';
-            out_ += s;
-            out_ += '"';
-            return;
+        if (!appendEscaped(out_, s)) {
+            // nlohmann's serializer replaces ill-formed UTF-8 exactly as dump does.
+            out_ += nlohmann::json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
         }
-        // nlohmann's serializer does the escaping (and replaces ill-formed UTF-8) exactly as dump does.
-        out_ += nlohmann::json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     }
 
     static constexpr size_t kChunk = 1 << 20;

@@ -39,38 +39,43 @@ std::unordered_map<std::string, uint32_t> buildEmployeeIndex(const intake::DataT
 
 } // namespace
 
-void checkEmployees(RunState& state, const intake::DataTable& staff) {
+EmployeeHits findEmployeeHits(const RunState& state, const intake::DataTable& staff) {
     const auto index = buildEmployeeIndex(staff);
     const std::string addressColumn = state.choice("address");
-    struct Probe {
-        std::string column;
-        ptrdiff_t index;
-        bool address;
-        PartKind kind;
-    };
-    std::vector<Probe> probes;
+    EmployeeHits out;
     for (const auto& [field, kind] : {std::pair{"bank", PartKind::employeeBank}, std::pair{"phone", PartKind::employeePhone},
                                       std::pair{"address", PartKind::employeeAddress}}) {
         std::string column = state.choice(field);
         if (column.empty()) continue;
-        probes.push_back({column, state.vendors.columnIndex(column), column == addressColumn, kind});
+        const ptrdiff_t index = state.vendors.columnIndex(column);
+        const bool address = column == addressColumn;
+        out.probes.push_back({std::move(column), index, address, kind});
     }
-    AuditParts& parts = state.parts;
     for (uint32_t r = 0; r < state.vendors.rowCount(); ++r) {
-        for (const auto& probe : probes) {
-            std::string_view cell = probe.index < 0 ? std::string_view() : state.vendors.cell(r, probe.index);
-            std::string key = probe.address ? text::lowerCollapse(cell) : text::lowerAlnum(cell);
+        for (uint32_t p = 0; p < out.probes.size(); ++p) {
+            const auto& c = out.probes[p];
+            std::string_view cell = c.index < 0 ? std::string_view() : state.vendors.cell(r, c.index);
+            std::string key = c.address ? text::lowerCollapse(cell) : text::lowerAlnum(cell);
             auto hit = index.find(key);
             if (hit == index.end()) continue;
-            const uint32_t employee = hit->second;
-            const auto match = static_cast<uint32_t>(parts.employeeMatches.size());
-            const uint32_t column = parts.texts.add(probe.column);
-            const uint32_t label = parts.texts.add(cutToFit(employeeLabel(staff, employee), kMaxLabelBytesInText));
-            const uint32_t value = parts.texts.add(key);
-            parts.employeeMatches.push_back({probe.kind, r, employee, column, label, value, parts.texts.add(cell)});
-            state.addIssue({r, probe.kind, match});
-            state.addFinding(Severity::high, {0.0, match, 0, probe.kind});
+            out.hits.push_back({r, p, hit->second, std::move(key), cutToFit(employeeLabel(staff, hit->second), kMaxLabelBytesInText)});
         }
+    }
+    return out;
+}
+
+void addEmployeeIssues(RunState& state, const EmployeeHits& hits) {
+    AuditParts& parts = state.parts;
+    for (const auto& h : hits.hits) {
+        const auto& probe = hits.probes[h.probe];
+        const std::string_view cell = probe.index < 0 ? std::string_view() : state.vendors.cell(h.vendorRow, probe.index);
+        const auto match = static_cast<uint32_t>(parts.employeeMatches.size());
+        const uint32_t column = parts.texts.add(probe.column);
+        const uint32_t label = parts.texts.add(h.label);
+        const uint32_t value = parts.texts.add(h.key);
+        parts.employeeMatches.push_back({probe.kind, h.vendorRow, h.employee, column, label, value, parts.texts.add(cell)});
+        state.addIssue({h.vendorRow, probe.kind, match});
+        state.addFinding(Severity::high, {0.0, match, 0, probe.kind});
     }
 }
 

@@ -33,7 +33,7 @@ struct RunState {
     };
     std::vector<RowIssues> issues;      // per row
     std::vector<uint32_t> flaggedOrder; // rows in the order they were first flagged
-    std::vector<Finding> findings;      // production order, parts.findings beside them
+    std::vector<Severity> findingSeverities;  // production order, parts.findings beside them
 
     RunState(const intake::DataTable& table, const ColumnChoices& columnChoices)
         : vendors(table), choices(columnChoices), issues(table.rowCount()) {}
@@ -48,9 +48,10 @@ struct RunState {
         parts.issues.push_back(issue);
     }
 
+    // Adds a finding; its texts are rendered once the run is complete (see analyzeVendorsWith).
     void addFinding(Severity severity, const FindingPart& part) {
         parts.findings.push_back(part);
-        findings.push_back({severity, findingTitle(parts, part), findingDetail(parts, part), std::nullopt});
+        findingSeverities.push_back(severity);
     }
 
     // A row's whole label (in the table), and as named inside texts (see kMaxLabelBytesInText).
@@ -75,7 +76,27 @@ using NameMatcher = NameMatches (*)(const std::vector<std::string>&, const Progr
 AuditResult analyzeVendorsWith(const TableMap& tables, const ColumnChoices& choices, const ProgressFn& progress,
                                NameMatcher matcher);
 
-// Adds the employee-match issues and findings. Runs only when a staff table is loaded.
-void checkEmployees(RunState& state, const intake::DataTable& staff);
+// The employee cross-check, run only when a staff table is loaded, in two steps: finding the vendor
+// values an employee holds, which only reads the tables and the choices (so it runs beside the name
+// comparison), then adding their issues and findings in vendor row order.
+struct EmployeeHits {
+    struct Probe {
+        std::string column;  // the vendor column key compared
+        ptrdiff_t index;     // its position, or -1 when the table lacks it
+        bool address;        // compared as an address
+        PartKind kind;
+    };
+    struct Hit {
+        uint32_t vendorRow;
+        uint32_t probe;     // index in probes
+        uint32_t employee;  // row of the employee list
+        std::string key;    // the normalised value both hold
+        std::string label;  // the employee's label as named in texts
+    };
+    std::vector<Probe> probes;
+    std::vector<Hit> hits;  // by vendor row, then probe
+};
+EmployeeHits findEmployeeHits(const RunState& state, const intake::DataTable& staff);
+void addEmployeeIssues(RunState& state, const EmployeeHits& hits);
 
 } // namespace corvanel::audit

@@ -86,12 +86,11 @@ std::string number(const TextStyle& style, uint64_t n, bool grouped) {
     return grouped ? groupedNumber(n) : std::to_string(n);
 }
 
-// The labels of `rows` (ascending) except `skip`, joined by the separator; beyond `limit` labels the
-// rest is counted in the list's tail.
-std::string joined(const AuditParts& parts, std::span<const uint32_t> rows, std::string_view separator,
-                   size_t limit, const TextStyle& style, uint32_t skip = UINT32_MAX) {
+// Appends the labels of `rows` (ascending) except `skip`, joined by the separator; beyond `limit`
+// labels the rest is counted in the list's tail.
+void appendJoined(std::string& out, const AuditParts& parts, std::span<const uint32_t> rows, std::string_view separator,
+                  size_t limit, const TextStyle& style, uint32_t skip = UINT32_MAX) {
     const std::string_view sep = word(style, separator);
-    std::string out;
     size_t shown = 0;
     const size_t total = rows.size() - (std::binary_search(rows.begin(), rows.end(), skip) ? 1 : 0);
     for (uint32_t r : rows) {
@@ -105,7 +104,21 @@ std::string joined(const AuditParts& parts, std::span<const uint32_t> rows, std:
         out += sep;
         fill(out, word(style, kListTail), {{"n", number(style, total - shown, true)}});
     }
-    return out;
+}
+
+// Texts are rendered into these per-thread buffers and handed out as exact-size copies: one heap
+// block per text instead of a block for each growth step (a large run renders millions of texts).
+std::string& scratch() {
+    thread_local std::string buffer;
+    buffer.clear();
+    return buffer;
+}
+
+// The list inserted into a "Shares ..." issue, held apart from the text it goes into.
+std::string& listScratch() {
+    thread_local std::string buffer;
+    buffer.clear();
+    return buffer;
 }
 
 std::span<const uint32_t> rowsOf(const AuditParts& parts, const SharedValue& v) {
@@ -137,8 +150,9 @@ void fill(std::string& out, std::string_view tpl,
     out.append(tpl.substr(at));
 }
 
-std::string issueText(const AuditParts& parts, const IssuePart& issue, const TextStyle& style) {
-    std::string out;
+namespace {
+
+void appendIssueText(std::string& out, const AuditParts& parts, const IssuePart& issue, const TextStyle& style) {
     switch (issue.kind) {
     case PartKind::sharedTax:
     case PartKind::sharedBank:
@@ -147,7 +161,8 @@ std::string issueText(const AuditParts& parts, const IssuePart& issue, const Tex
     case PartKind::sharedEmail: {
         constexpr std::string_view leads[] = {kSharesTax, kSharesBank, kSharesPhone, kSharesAddress, kSharesEmail};
         const SharedValue& v = parts.shared[issue.ref];
-        const std::string vendors = joined(parts, rowsOf(parts, v), kIssueListSeparator, kNamedInIssue, style, issue.row);
+        std::string& vendors = listScratch();
+        appendJoined(vendors, parts, rowsOf(parts, v), kIssueListSeparator, kNamedInIssue, style, issue.row);
         fill(out, word(style, leads[static_cast<size_t>(issue.kind)]), {{"vendors", vendors}});
         break;
     }
@@ -159,9 +174,9 @@ std::string issueText(const AuditParts& parts, const IssuePart& issue, const Tex
     case PartKind::lookalikeMore:
         fill(out, word(style, issue.ref == 1 ? kLooksLikeOneMore : kLooksLikeMore), {{"n", number(style, issue.ref, true)}});
         break;
-    case PartKind::missingTax: out = word(style, kNoTax); break;
-    case PartKind::missingBank: out = word(style, kNoBank); break;
-    case PartKind::personalEmail: out = word(style, kPersonalEmail); break;
+    case PartKind::missingTax: out += word(style, kNoTax); break;
+    case PartKind::missingBank: out += word(style, kNoBank); break;
+    case PartKind::personalEmail: out += word(style, kPersonalEmail); break;
     case PartKind::employeeBank:
     case PartKind::employeePhone:
     case PartKind::employeeAddress: {
@@ -172,11 +187,18 @@ std::string issueText(const AuditParts& parts, const IssuePart& issue, const Tex
     }
     case PartKind::lookalikeTail: break;  // a finding only
     }
+}
+
+} // namespace
+
+std::string issueText(const AuditParts& parts, const IssuePart& issue, const TextStyle& style) {
+    std::string& out = scratch();
+    appendIssueText(out, parts, issue, style);
     return out;
 }
 
 std::string findingTitle(const AuditParts& parts, const FindingPart& finding, const TextStyle& style) {
-    std::string out;
+    std::string& out = scratch();
     if (isShared(finding.kind)) {
         constexpr std::string_view titles[] = {kShareTaxTitle, kShareBankTitle, kSharePhoneTitle, kShareAddressTitle,
                                                kShareEmailTitle};
@@ -187,15 +209,15 @@ std::string findingTitle(const AuditParts& parts, const FindingPart& finding, co
         const Inserted vendor(style, parts.labels[m.vendorRow]);
         fill(out, word(style, kEmployeeTitle), {{"vendor", vendor}});
     } else {
-        out = word(style, kDuplicateTitle);
+        out += word(style, kDuplicateTitle);
     }
     return out;
 }
 
 std::string findingDetail(const AuditParts& parts, const FindingPart& finding, const TextStyle& style) {
-    std::string out;
+    std::string& out = scratch();
     if (isShared(finding.kind)) {
-        out = joined(parts, rowsOf(parts, parts.shared[finding.a]), kFindingListSeparator, kNamedInFinding, style);
+        appendJoined(out, parts, rowsOf(parts, parts.shared[finding.a]), kFindingListSeparator, kNamedInFinding, style);
     } else if (isEmployee(finding.kind)) {
         const EmployeeMatch& m = parts.employeeMatches[finding.a];
         const Inserted column(style, parts.texts[m.column]), employee(style, parts.texts[m.employee]);
@@ -222,17 +244,28 @@ std::string summaryText(const AuditParts& parts, const TextStyle& style) {
 std::string rowDetails(const AuditParts& parts, std::span<const IssuePart> issues, size_t maxBytes,
                        const TextStyle& style, uint32_t* folded, const std::function<void(std::string_view)>& eachText) {
     const std::string_view sep = word(style, kDetailsSeparator);
-    std::string out;
+    std::string& out = scratch();
     uint32_t left = 0;
     for (size_t k = 0; k < issues.size(); ++k) {
-        const std::string text = issueText(parts, issues[k], style);
+        if (k > 0 && left > 0 && !eachText) {
+            left += issueWeight(issues[k]);  // counted, not shown: no text needed
+            continue;
+        }
+        // The issue is rendered at the end of the details and taken back when it does not fit.
+        const size_t start = out.size() + (k == 0 ? 0 : sep.size());
+        if (k > 0) out += sep;
+        appendIssueText(out, parts, issues[k], style);
+        const std::string_view text = std::string_view(out).substr(start);
         if (eachText) eachText(text);
         if (k == 0) {
-            out = cutToFit(text, maxBytes);
-        } else if (left == 0 && out.size() + sep.size() + text.size() <= maxBytes) {
-            out += sep;
-            out += text;
+            if (text.size() > maxBytes) {
+                const std::string cut = cutToFit(text, maxBytes);
+                out = cut;
+            }
+        } else if (left == 0 && out.size() <= maxBytes) {
+            // fits
         } else {
+            out.resize(start - sep.size());
             left += issueWeight(issues[k]);
         }
     }

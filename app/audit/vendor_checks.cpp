@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <future>
 #include <queue>
@@ -111,11 +112,30 @@ NameMatches matchVendorNames(const RunState& state, const ProgressFn& progress, 
     return matches;
 }
 
+// How many look-alike pairs the matches stand for.
+uint64_t lookalikePairCount(const NameMatches& m) {
+    uint64_t pairs = 0;
+    for (uint32_t g = 0; g < m.groupCount(); ++g) pairs += m.partners[g] * m.groupSize(g);
+    return pairs / 2;
+}
+
+// How many look-alike issues addLookalikeIssues adds: per row with partners, the nearest ones named
+// (up to kMaxLookalikeIssuesPerRow), and one counting the rest when there are more.
+size_t lookalikeIssueCount(const NameMatches& m) {
+    size_t count = 0;
+    for (uint32_t r = 0; r < m.groupOf.size(); ++r) {
+        const uint32_t g = m.groupOf[r];
+        if (g == NameMatches::kNoGroup || m.partners[g] == 0) continue;
+        const auto begin = m.nearest.begin() + m.nearestStart[g], end = m.nearest.begin() + m.nearestStart[g + 1];
+        const size_t named = std::min<size_t>(kMaxLookalikeIssuesPerRow, static_cast<size_t>(end - begin) - std::count(begin, end, r));
+        count += named + (m.partners[g] > named ? 1 : 0);
+    }
+    return count;
+}
+
 // The look-alike pairs, in the order of comparing every pair (i ascending, then j), but built from the
 // grouped matches so that a group of k equal names costs O(k) work and text instead of O(k²).
 void addLookalikeIssues(RunState& state, const NameMatches& m) {
-    const size_t groups = m.groupCount();
-
     // Every row of a group has the same partners (apart from itself): the group's rows plus the rows of
     // its linked groups. The matches keep the smallest kNearestPartners of them per group, enough to
     // name the first partners of each of its rows in ascending order.
@@ -158,11 +178,9 @@ void addLookalikeIssues(RunState& state, const NameMatches& m) {
     }
 
     // One finding per pair in pair order, up to kMaxLookalikeFindings; the rest are counted.
-    uint64_t totalPairs = 0;
-    for (uint32_t g = 0; g < groups; ++g) totalPairs += partners[g] * m.groupSize(g);
     // Rows are listed while their links are complete; when links had to be dropped, the complete rows
     // still hold more than kMaxLookalikeFindings pairs.
-    totalPairs /= 2;
+    const uint64_t totalPairs = lookalikePairCount(m);
     uint64_t listed = 0;
     // Partners above i come from the group itself and from each linked group: merge those ascending
     // lists with a heap of cursors.
@@ -204,7 +222,10 @@ void addLookalikeIssues(RunState& state, const NameMatches& m) {
     }
 }
 
-void checkMissingDetails(RunState& state) {
+// Per row, which details are missing (kNoTax, kNoBank, kPersonalEmail). Only reads the table and the
+// choices, so it runs beside the name comparison.
+enum : uint8_t { kNoTax = 1, kNoBank = 2, kPersonalEmail = 4 };
+std::vector<uint8_t> findMissingDetails(const RunState& state) {
     auto column = [&](const char* field) {
         const std::string key = state.choice(field);
         return std::pair<bool, ptrdiff_t>(!key.empty(), state.vendors.columnIndex(key));
@@ -213,11 +234,64 @@ void checkMissingDetails(RunState& state) {
     const auto [bankMapped, bank] = column("bank");
     const auto [emailMapped, email] = column("email");
     auto cell = [&](uint32_t r, ptrdiff_t c) { return c < 0 ? std::string_view() : state.vendors.cell(r, c); };
-    for (uint32_t r = 0; r < state.vendors.rowCount(); ++r) {
-        if (taxMapped && text::isBlank(cell(r, tax))) state.addIssue({r, PartKind::missingTax, 0});
-        if (bankMapped && text::isBlank(cell(r, bank))) state.addIssue({r, PartKind::missingBank, 0});
-        if (emailMapped && hasPersonalEmailDomain(cell(r, email))) state.addIssue({r, PartKind::personalEmail, 0});
+    std::vector<uint8_t> missing(state.vendors.rowCount());
+    for (uint32_t r = 0; r < missing.size(); ++r) {
+        missing[r] = (taxMapped && text::isBlank(cell(r, tax)) ? kNoTax : 0) |
+                     (bankMapped && text::isBlank(cell(r, bank)) ? kNoBank : 0) |
+                     (emailMapped && hasPersonalEmailDomain(cell(r, email)) ? kPersonalEmail : 0);
     }
+    return missing;
+}
+
+void addMissingDetailIssues(RunState& state, const std::vector<uint8_t>& missing) {
+    for (uint32_t r = 0; r < missing.size(); ++r) {
+        if (missing[r] == 0) continue;
+        if (missing[r] & kNoTax) state.addIssue({r, PartKind::missingTax, 0});
+        if (missing[r] & kNoBank) state.addIssue({r, PartKind::missingBank, 0});
+        if (missing[r] & kPersonalEmail) state.addIssue({r, PartKind::personalEmail, 0});
+    }
+}
+
+// What the checks computed beside the name comparison.
+struct BesideNames {
+    SharedFields shared;
+    EmployeeHits employees;
+    std::vector<uint8_t> missing;
+};
+
+// Room for every issue, shared value and text the checks add, counted before they are added: the
+// parts grow to their exact size, with no copies on growth and no shrinking copy at the end (fresh
+// memory costs as much as the copies here).
+void reserveParts(RunState& state, const BesideNames& beside, const NameMatches& matches) {
+    AuditParts& parts = state.parts;
+    size_t issues = 0, groups = 0, rows = 0, texts = 0, bytes = 0;
+    for (const auto& field : beside.shared) {
+        const RowGroups& g = field.grouped.groups;
+        for (size_t k = 0; k < g.size(); ++k) {
+            rows += g.group(k).size();
+            bytes += field.grouped.keys[static_cast<uint32_t>(k)].size() + state.vendors.cell(g.group(k).front(), field.column).size();
+        }
+        groups += g.size();
+    }
+    issues += rows + lookalikeIssueCount(matches);
+    for (uint8_t m : beside.missing) issues += std::popcount(m);
+    const auto& employees = beside.employees;
+    issues += employees.hits.size();
+    texts = 2 * groups + 4 * employees.hits.size();
+    for (const auto& h : employees.hits) {
+        const auto& probe = employees.probes[h.probe];
+        bytes += probe.column.size() + h.label.size() + h.key.size() +
+                 (probe.index < 0 ? 0 : state.vendors.cell(h.vendorRow, probe.index).size());
+    }
+    parts.issues.reserve(issues);
+    parts.shared.reserve(groups);
+    parts.groupRows.reserve(rows);
+    parts.texts.reserve(texts, bytes);
+    parts.employeeMatches.reserve(employees.hits.size());
+    const size_t findings = groups + std::min<uint64_t>(kMaxLookalikeFindings, lookalikePairCount(matches)) + 1 +
+                            employees.hits.size();
+    parts.findings.reserve(findings);
+    state.findingSeverities.reserve(findings);
 }
 
 Severity rowSeverity(const RunState::RowIssues& issues) {
@@ -225,55 +299,99 @@ Severity rowSeverity(const RunState::RowIssues& issues) {
     return issues.count == 1 ? Severity::low : Severity::medium;
 }
 
-// Orders the issues by row (keeping each row's order) and renders each flagged row's details.
-IssueTable issueTable(RunState& state) {
+// Orders the issues by row (keeping each row's order); returns where each row's issues start.
+std::vector<uint32_t> orderIssuesByRow(RunState& state) {
     AuditParts& parts = state.parts;
     const size_t n = state.issues.size();
     std::vector<uint32_t> start(n + 1, 0);
     for (const auto& issue : parts.issues) ++start[issue.row + 1];
     for (size_t r = 0; r < n; ++r) start[r + 1] += start[r];
+    // Each issue's place, then the moves done in place cycle by cycle.
+    std::vector<uint32_t> place(parts.issues.size());
     {
-        // Each issue's place, then the moves done in place cycle by cycle.
-        std::vector<uint32_t> place(parts.issues.size());
-        {
-            std::vector<uint32_t> at(start.begin(), start.end() - 1);
-            for (size_t k = 0; k < place.size(); ++k) place[k] = at[parts.issues[k].row]++;
-        }
-        for (uint32_t k = 0; k < place.size(); ++k) {
-            while (place[k] != k) {
-                const uint32_t to = place[k];
-                std::swap(parts.issues[k], parts.issues[to]);
-                std::swap(place[k], place[to]);
-            }
+        std::vector<uint32_t> at(start.begin(), start.end() - 1);
+        for (size_t k = 0; k < place.size(); ++k) place[k] = at[parts.issues[k].row]++;
+    }
+    for (uint32_t k = 0; k < place.size(); ++k) {
+        while (place[k] != k) {
+            const uint32_t to = place[k];
+            std::swap(parts.issues[k], parts.issues[to]);
+            std::swap(place[k], place[to]);
         }
     }
+    return start;
+}
 
-    IssueTable table{"Vendors with issues", {"Vendor", "Issues", "Details"}, {}, {}};
-    table.rows.reserve(state.flaggedOrder.size());
-    table.rowSeverities.reserve(state.flaggedOrder.size());
-    parts.rows.reserve(state.flaggedOrder.size());
-    for (uint32_t r : state.flaggedOrder) {
+// Whether an issue's lead names a bank account, a tax ID or an employee, whatever vendors it names.
+bool leadMentionsHighRisk(PartKind kind) {
+    switch (kind) {
+    case PartKind::sharedTax:
+    case PartKind::sharedBank:
+    case PartKind::missingTax:
+    case PartKind::missingBank:
+    case PartKind::employeeBank:
+    case PartKind::employeePhone:
+    case PartKind::employeeAddress: return true;
+    default: return false;
+    }
+}
+
+// Renders the issue table's rows (flaggedOrder positions) and completes their rows' high-risk marks
+// from the texts.
+void renderIssueRows(RunState& state, const std::vector<uint32_t>& start, IssueTable& table,
+                     std::vector<uint32_t>& folded) {
+    const AuditParts& parts = state.parts;
+    for (size_t k = 0; k < state.flaggedOrder.size(); ++k) {
+        const uint32_t r = state.flaggedOrder[k];
         auto& issues = state.issues[r];
         const std::span<const IssuePart> own(parts.issues.data() + start[r], start[r + 1] - start[r]);
-        uint32_t folded = 0;
-        std::string details = rowDetails(parts, own, kMaxDetailsBytes, {}, &folded, [&](std::string_view text) {
-            issues.highRisk = issues.highRisk || mentionsHighRisk(text);
-        });
-        details.shrink_to_fit();
-        table.rowSeverities.push_back(rowSeverity(issues));
-        parts.rows.push_back({r, issues.count, folded});
-        table.rows.push_back({std::string(state.label(r)), std::to_string(issues.count), std::move(details)});
+        // A text mentions a high-risk subject when its lead does or a vendor label it names does
+        // (see mentionsHighRisk): the texts need reading only where no lead settles it and some
+        // label mentions one.
+        issues.highRisk = issues.highRisk ||
+                          std::any_of(own.begin(), own.end(), [](const IssuePart& i) { return leadMentionsHighRisk(i.kind); });
+        std::function<void(std::string_view)> eachText;
+        if (!issues.highRisk && !state.highRiskLabels.empty())
+            eachText = [&](std::string_view text) { issues.highRisk = issues.highRisk || mentionsHighRisk(text); };
+        // Built in place: a braced list would copy the texts.
+        auto& row = table.rows[k];
+        row.reserve(3);
+        row.emplace_back(state.label(r));
+        row.push_back(std::to_string(issues.count));
+        row.push_back(rowDetails(parts, own, kMaxDetailsBytes, {}, &folded[k], eachText));
+    }
+}
+
+// The issue table and the findings' texts. The labels in texts must name flagged rows only by now
+// (no text names any other row).
+IssueTable renderTexts(RunState& state, std::vector<Finding>& findings) {
+    AuditParts& parts = state.parts;
+    const size_t rows = state.flaggedOrder.size();
+    findings.reserve(parts.findings.size());
+    for (size_t k = 0; k < parts.findings.size(); ++k) {
+        const FindingPart& part = parts.findings[k];
+        findings.push_back({state.findingSeverities[k], findingTitle(parts, part), findingDetail(parts, part), std::nullopt});
+    }
+    IssueTable table{"Vendors with issues", {"Vendor", "Issues", "Details"}, {}, {}};
+    table.rows.resize(rows);
+    std::vector<uint32_t> folded(rows);
+    renderIssueRows(state, orderIssuesByRow(state), table, folded);
+    table.rowSeverities.reserve(rows);
+    parts.rows.reserve(rows);
+    for (size_t k = 0; k < rows; ++k) {
+        const uint32_t r = state.flaggedOrder[k];
+        table.rowSeverities.push_back(rowSeverity(state.issues[r]));
+        parts.rows.push_back({r, state.issues[r].count, folded[k]});
     }
     return table;
 }
 
-// Keeps the per-row texts of flagged rows only (no text names any other row) and adds their review
-// keys: the ID where an ID column is mapped, else the name key.
-void keepFlaggedRows(RunState& state, TextPool& nameKeys, ptrdiff_t idColumn) {
+// The review keys of flagged rows (empty for the others): the ID where an ID column is mapped, else
+// the name key; keeps the name keys of flagged rows only.
+void addReviewKeys(RunState& state, TextPool& nameKeys, ptrdiff_t idColumn) {
     AuditParts& parts = state.parts;
     const auto n = static_cast<uint32_t>(state.issues.size());
     const auto flagged = [&](size_t r) { return state.issues[r].count > 0; };
-    parts.labels.keepOnly(flagged);
     if (nameKeys.size()) {
         nameKeys.keepOnly(flagged);
     } else {
@@ -298,31 +416,23 @@ void keepFlaggedRows(RunState& state, TextPool& nameKeys, ptrdiff_t idColumn) {
     parts.vendorKeys = std::move(vendorKeys);
 }
 
-// Findings by severity, stable, with their parts; permuted in place (a 200,000-row run has 150,000).
+// Findings by severity, stable (a 200,000-row run has 150,000): a counting sort of the parts, whose
+// texts are rendered afterwards in this order.
 void sortFindings(RunState& state) {
-    auto& findings = state.findings;
+    auto& severities = state.findingSeverities;
     auto& parts = state.parts.findings;
-    std::vector<uint32_t> order(findings.size());
-    for (uint32_t k = 0; k < order.size(); ++k) order[k] = k;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](uint32_t a, uint32_t b) { return findings[a].severity < findings[b].severity; });
-    // Position k receives order[k]: follow each cycle once.
-    for (uint32_t k = 0; k < order.size(); ++k) {
-        if (order[k] == k || order[k] == UINT32_MAX) continue;
-        uint32_t at = k;
-        Finding finding = std::move(findings[k]);
-        const FindingPart part = parts[k];
-        while (order[at] != k) {
-            const uint32_t from = order[at];
-            findings[at] = std::move(findings[from]);
-            parts[at] = parts[from];
-            order[at] = UINT32_MAX;
-            at = from;
-        }
-        findings[at] = std::move(finding);
-        parts[at] = part;
-        order[at] = UINT32_MAX;
+    std::array<size_t, std::size(kSeverities) + 1> at{};
+    for (Severity s : severities) ++at[static_cast<size_t>(s) + 1];
+    for (size_t s = 1; s < at.size(); ++s) at[s] += at[s - 1];
+    std::vector<FindingPart> sorted(parts.size());
+    std::vector<Severity> sortedSeverities(severities.size());
+    for (size_t k = 0; k < parts.size(); ++k) {
+        const size_t to = at[static_cast<size_t>(severities[k])]++;
+        sorted[to] = parts[k];
+        sortedSeverities[to] = severities[k];
     }
+    parts = std::move(sorted);
+    severities = std::move(sortedSeverities);
 }
 
 std::vector<Metric> metrics(size_t n, size_t withIssues, size_t high) {
@@ -386,43 +496,54 @@ AuditResult analyzeVendorsWith(const TableMap& tables, const ColumnChoices& choi
         }
     }
 
-    // The identifier columns are grouped on another thread while the names are compared; the texts
-    // are then added in the fixed order (shared details first).
+    // The identifier columns are grouped, and the missing details and the vendor values employees
+    // hold found, on another thread while the names are compared; the issues and texts are then
+    // added in the fixed order (shared details first).
     if (progress) progress("Checking shared details", 0.0);
-    std::future<SharedFields> sharedGroups;
+    const auto* staff = tables.find("staff");
+    const bool withStaff = staff && *staff;
+    const auto besideNames = [&state, &staff, withStaff] {
+        BesideNames found;
+        found.shared = groupSharedIdentifiers(state);
+        found.missing = findMissingDetails(state);
+        if (withStaff) found.employees = findEmployeeHits(state, **staff);
+        return found;
+    };
+    std::future<BesideNames> besideNamesDone;
     try {
-        sharedGroups = std::async(std::launch::async, [&state] { return groupSharedIdentifiers(state); });
+        besideNamesDone = std::async(std::launch::async, besideNames);
     } catch (const std::system_error&) {
-        sharedGroups = std::async(std::launch::deferred, [&state] { return groupSharedIdentifiers(state); });
+        besideNamesDone = std::async(std::launch::deferred, besideNames);
     }
     TextPool nameKeys;
     NameMatches matches = matchVendorNames(state, progress, matcher, nameKeys);
-    SharedFields shared = sharedGroups.get();
-    addSharedIdentifierIssues(state, shared);
+    BesideNames beside = besideNamesDone.get();
+    reserveParts(state, beside, matches);
+    addSharedIdentifierIssues(state, beside.shared);
     addLookalikeIssues(state, matches);
     matches = {};  // the issues and findings hold what they need
     if (progress) progress("Checking missing details", 0.0);
-    checkMissingDetails(state);
-    const auto* staff = tables.find("staff");
-    const bool withStaff = staff && *staff;
+    addMissingDetailIssues(state, beside.missing);
     if (withStaff) {
         if (progress) progress("Checking missing details", 0.5);
-        checkEmployees(state, **staff);
+        addEmployeeIssues(state, beside.employees);
     }
+    beside = {};
     if (progress) progress("Checking missing details", 0.9);
 
     state.parts.withStaff = withStaff;
-    keepFlaggedRows(state, nameKeys, idColumn);
+    // Only flagged rows are named in texts: the other rows' labels are dropped.
+    state.parts.labels.keepOnly([&](size_t r) { return state.issues[r].count > 0; });
+    addReviewKeys(state, nameKeys, idColumn);
     sortFindings(state);
     AuditResult result;
-    result.tables.push_back(issueTable(state));
+    result.tables.push_back(renderTexts(state, result.findings));
     const auto& severities = result.tables.front().rowSeverities;
     const size_t high = static_cast<size_t>(std::count(severities.begin(), severities.end(), Severity::high));
     const size_t n = vendors.rowCount();
     const size_t w = state.flaggedOrder.size();
     result.metrics = metrics(n, w, high);
     result.summary = summaryText(state.parts);
-    result.findings = std::move(state.findings);
     state.parts.issues.shrink_to_fit();
     state.parts.groupRows.shrink_to_fit();
     state.parts.texts.shrink();

@@ -48,6 +48,30 @@ TEST(Cli, JsonTextHasTheStandardPrettyLayout) {
     EXPECT_EQ(nlohmann::ordered_json::parse(tableText).dump(2) + "\n", tableText);
 }
 
+TEST(Cli, JsonStringsAreEscapedAsDumpEscapesThem) {
+    // Every control character, the edges of each UTF-8 sequence length, and ill-formed input
+    // (overlong, surrogate, beyond U+10FFFF, cut short, stray continuation) inside and at the end.
+    std::vector<std::string> cells = {
+        "plain", "", "\x7F", "q\"b\\s/", "caf\xC3\xA9 \xE2\x89\x88 \xF0\x9F\x98\x80", "\xC2\x80\xDF\xBF",
+        "\xE0\xA0\x80\xEF\xBF\xBF\xED\x9F\xBF", "\xF0\x90\x80\x80\xF4\x8F\xBF\xBF", "\xC0\xAF", "\xC1\xBF", "\xE0\x9F\xBF",
+        "\xED\xA0\x80", "\xF0\x8F\xBF\xBF", "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "a\xE2\x89", "\xE2\x89 x",
+        "\x80 lone", "ok \xFF end", "\xC3", "long plain text, then\x01 a \"quote\" and a back\\slash\x1F then \xC3\xA9\x7F end"};
+    for (int c = 0; c < 0x20; ++c) cells.push_back("<" + std::string(1, static_cast<char>(c)) + ">");
+    for (const auto& cell : cells) {
+        AuditResult r;
+        r.summary = cell;
+        const nlohmann::ordered_json expected = {
+            {"columnChoices", nlohmann::ordered_json::object()},
+            {"result",
+             {{"metrics", nlohmann::ordered_json::array()},
+              {"summary", cell},
+              {"findings", nlohmann::ordered_json::array()},
+              {"tables", nlohmann::ordered_json::array()}}}};
+        EXPECT_EQ(auditJsonText({}, r), expected.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n")
+            << ::testing::PrintToString(cell);
+    }
+}
+
 TEST(Cli, ReadGivesTheTableAsJson) {
     TempDir dir;
     const std::string file = dir.file("v.csv", "\xEF\xBB\xBFName;Tax\n\"A;1\";x\n\n");
