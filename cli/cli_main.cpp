@@ -32,6 +32,14 @@
 namespace corvanel::cli {
 namespace {
 
+bool keepUntilExit = false;
+
+// Held by a pointer that is never freed, so the memory stays reachable (no leak report) to the end.
+void holdUntilExit(std::shared_ptr<const void> item) {
+    static auto* const held = new std::vector<std::shared_ptr<const void>>;
+    held->push_back(std::move(item));
+}
+
 // A failure the user reads: printed as "corvanel: MESSAGE", alone on the last line of standard
 // error, exit code 1.
 struct UserFailure {
@@ -267,6 +275,10 @@ int commandAudit(const AuditOptions& options, std::ostream& out, std::ostream& e
     }
     if (workspace.error()) throw UserFailure{*workspace.error()};
     const AuditResult& result = *workspace.result();
+    if (keepUntilExit) {
+        holdUntilExit(workspace.result());
+        for (const auto& [role, table] : workspace.tables()) holdUntilExit(table);
+    }
     const std::vector<ReviewedIssue> reviewed = reviewIndex ? reviewIssues(*reviewIndex, result.parts)
                                                             : std::vector<ReviewedIssue>{};
     if (!options.jsonOut.empty()) {
@@ -378,6 +390,8 @@ void checkWords(const CLI::App& app, const std::vector<std::string>& args) {
 }
 
 } // namespace
+
+void keepResultsUntilExit(bool keep) { keepUntilExit = keep; }
 
 int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     CLI::App app{"Corvanel checks a vendor master for duplicates, shared bank details and other fraud signals.",

@@ -34,5 +34,6 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
 #endif
     std::vector<std::string> args(argv + 1, argv + argc);
+    corvanel::cli::keepResultsUntilExit(true);
     return corvanel::cli::runCli(args, std::cout, std::cerr);
 }
