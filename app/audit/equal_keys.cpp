@@ -9,16 +9,24 @@ std::vector<uint32_t> firstRowOfEqualKey(const KeyColumn& keys) {
     size_t capacity = 16;
     while (capacity < 2 * static_cast<size_t>(n)) capacity *= 2;
     const size_t mask = capacity - 1;
-    // Open addressing over row numbers: each slot holds the first row of one key.
-    std::vector<uint32_t> slots(capacity, kNoRow);
+    // Open addressing over row numbers: each slot holds the first row of one key and 32 more bits
+    // of its hash, so a probe that meets another key mostly rejects it without reading that key
+    // (two cache misses in a table of 200,000 rows).
+    struct Slot {
+        uint32_t row = kNoRow;
+        uint32_t tag = 0;
+    };
+    std::vector<Slot> slots(capacity);
     std::vector<uint32_t> first(n, kNoRow);
     for (uint32_t r = 0; r < n; ++r) {
         const std::string_view key = keys.key(r);
         if (key.empty()) continue;
-        size_t at = std::hash<std::string_view>{}(key) & mask;
-        while (slots[at] != kNoRow && keys.key(slots[at]) != key) at = (at + 1) & mask;
-        if (slots[at] == kNoRow) slots[at] = r;
-        first[r] = slots[at];
+        const uint64_t hash = std::hash<std::string_view>{}(key);
+        const auto tag = static_cast<uint32_t>(hash >> 32);
+        size_t at = hash & mask;
+        while (slots[at].row != kNoRow && (slots[at].tag != tag || keys.key(slots[at].row) != key)) at = (at + 1) & mask;
+        if (slots[at].row == kNoRow) slots[at] = {r, tag};
+        first[r] = slots[at].row;
     }
     return first;
 }

@@ -7,6 +7,9 @@ namespace corvanel::audit {
 NameGroups groupNames(const std::vector<std::string>& nameKeys) {
     const auto n = static_cast<uint32_t>(nameKeys.size());
     NameGroups g(n);
+    size_t bytes = 0;  // compact names are never longer than their keys
+    for (const std::string& key : nameKeys) bytes += key.size();
+    g.keys.reserveBytes(bytes);
     for (uint32_t r = 0; r < n; ++r) {
         const std::string& key = nameKeys[r];
         if (!key.empty()) {

@@ -43,10 +43,14 @@ public:
         special_['"'] = true;
         // Every cell ends at a delimiter, a line feed or the end. Reserving for all of them costs no
         // memory until cells arrive, and spares a text of millions of cells the copies of growth.
-        const size_t bound = 1 + static_cast<size_t>(std::count(text.begin(), text.end(), delimiter_)) +
-                             static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+        // Records likewise end at a line feed or the end, so their vectors never grow either.
+        const size_t lines = 1 + static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+        const size_t bound = lines + static_cast<size_t>(std::count(text.begin(), text.end(), delimiter_));
         out_.cells.reserve(bound);
         out_.positions.reserve(bound);
+        const size_t records = std::min(lines, kMaxCsvRecords + 1);
+        out_.ends.reserve(records);
+        out_.widths.reserve(records);
     }
 
     RecordList run() {
