@@ -1,5 +1,7 @@
 #include "audit/equal_keys.hpp"
 
+#include <algorithm>
+#include <array>
 #include <functional>
 
 namespace corvanel::audit {
@@ -9,24 +11,47 @@ std::vector<uint32_t> firstRowOfEqualKey(const KeyColumn& keys) {
     size_t capacity = 16;
     while (capacity < 2 * static_cast<size_t>(n)) capacity *= 2;
     const size_t mask = capacity - 1;
-    // Open addressing over row numbers: each slot holds the first row of one key and 32 more bits
-    // of its hash, so a probe that meets another key mostly rejects it without reading that key
-    // (two cache misses in a table of 200,000 rows).
-    struct Slot {
-        uint32_t row = kNoRow;
-        uint32_t tag = 0;
-    };
-    std::vector<Slot> slots(capacity);
+    // Open addressing over row numbers: each slot holds the first row of one key in its low rowBits
+    // and, above them, more bits of the key's hash, so a probe that meets another key mostly rejects
+    // it without reading that key (two cache misses in a table of 200,000 rows). An empty slot is
+    // all ones, which no row number leaves in the low bits.
+    int rowBits = 1;
+    while (rowBits < 32 && (uint64_t{1} << rowBits) <= n) ++rowBits;
+    const uint32_t rowMask = rowBits == 32 ? UINT32_MAX : (uint32_t{1} << rowBits) - 1;
+    constexpr uint32_t kEmpty = UINT32_MAX;
+    std::vector<uint32_t> slots(capacity, kEmpty);
     std::vector<uint32_t> first(n, kNoRow);
+    auto hashOf = [&](uint32_t r) -> uint64_t { return std::hash<std::string_view>{}(keys.key(r)); };
+    // The slot of a row a few rows ahead is fetched while this one is placed: the table is far larger
+    // than the caches, and one miss per row would otherwise be waited for in turn.
+    constexpr uint32_t kAhead = 8;
+    std::array<uint64_t, kAhead> ahead{};
+    for (uint32_t r = 0; r < std::min(n, kAhead); ++r) ahead[r] = hashOf(r);
     for (uint32_t r = 0; r < n; ++r) {
+        const uint64_t hash = ahead[r % kAhead];
+        if (r + kAhead < n) {
+            const uint64_t next = hashOf(r + kAhead);
+            ahead[r % kAhead] = next;
+#if defined(__GNUC__)
+            __builtin_prefetch(slots.data() + (next & mask));
+#endif
+        }
         const std::string_view key = keys.key(r);
         if (key.empty()) continue;
-        const uint64_t hash = std::hash<std::string_view>{}(key);
-        const auto tag = static_cast<uint32_t>(hash >> 32);
+        const uint32_t tag = static_cast<uint32_t>(hash >> 32) & ~rowMask;
         size_t at = hash & mask;
-        while (slots[at].row != kNoRow && (slots[at].tag != tag || keys.key(slots[at].row) != key)) at = (at + 1) & mask;
-        if (slots[at].row == kNoRow) slots[at] = {r, tag};
-        first[r] = slots[at].row;
+        for (;; at = (at + 1) & mask) {
+            const uint32_t slot = slots[at];
+            if (slot == kEmpty) {
+                slots[at] = tag | r;
+                first[r] = r;
+                break;
+            }
+            if ((slot & ~rowMask) == tag && keys.key(slot & rowMask) == key) {
+                first[r] = slot & rowMask;
+                break;
+            }
+        }
     }
     return first;
 }
