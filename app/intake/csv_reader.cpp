@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 namespace corvanel::intake {
 
@@ -59,7 +62,7 @@ public:
         while (i < n) {
             // Fast path: a field without quotes is a view into the text.
             size_t start = i;
-            while (i < n && !special_[static_cast<unsigned char>(text_[i])]) ++i;
+            i = nextSpecial(i);
             if (i == n) {
                 endRecord(text_.substr(start));
                 return finish();
@@ -82,6 +85,28 @@ public:
     }
 
 private:
+    // Position of the first delimiter, line feed or double quote at or after i (n when none). Eight
+    // bytes are tested at a time: a byte equal to b leaves a zero byte in word ^ (b * 0x01..01),
+    // and (x - 0x01..01) & ~x & 0x80..80 flags zero bytes exactly up to the first one.
+    size_t nextSpecial(size_t i) const {
+        const size_t n = text_.size();
+        if constexpr (std::endian::native == std::endian::little) {
+            constexpr uint64_t kOnes = 0x0101010101010101ULL;
+            constexpr uint64_t kHighs = 0x8080808080808080ULL;
+            const uint64_t delimiters = kOnes * static_cast<unsigned char>(delimiter_);
+            auto zeroBytes = [](uint64_t x) { return (x - kOnes) & ~x & kHighs; };
+            for (; i + 8 <= n; i += 8) {
+                uint64_t word;
+                std::memcpy(&word, text_.data() + i, 8);
+                const uint64_t found = zeroBytes(word ^ delimiters) | zeroBytes(word ^ (kOnes * '\n')) |
+                                       zeroBytes(word ^ (kOnes * '"'));
+                if (found != 0) return i + static_cast<size_t>(std::countr_zero(found) / 8);
+            }
+        }
+        while (i < n && !special_[static_cast<unsigned char>(text_[i])]) ++i;
+        return i;
+    }
+
     // Slow path from a double quote on; returns the position after the field's terminator.
     size_t quotedField(size_t i) {
         const size_t n = text_.size();

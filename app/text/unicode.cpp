@@ -4,6 +4,7 @@
 #include <unicode/ucasemap.h>
 #include <unicode/utf8.h>
 
+#include <array>
 #include <memory>
 #include <stdexcept>
 
@@ -109,13 +110,26 @@ namespace {
 // string sized for the worst case (neither key is longer than its source), instead of a pass to
 // check for ASCII and a pass of push_back. They give up (false) at the first byte outside ASCII,
 // which needs the full lower-casing first.
+// Per byte: the lower-cased character when it is a-z or 0-9 after lower-casing, kNonAscii for bytes
+// of longer characters, else 0.
+constexpr unsigned char kNonAscii = 0x80;
+constexpr std::array<unsigned char, 256> kKeyChar = [] {
+    std::array<unsigned char, 256> table{};
+    for (int c = 0; c < 256; ++c) {
+        const auto lowered = asciiLower(static_cast<unsigned char>(c));
+        table[c] = c >= 0x80 ? kNonAscii : asciiAlnumLower(lowered) ? lowered : 0;
+    }
+    return table;
+}();
+
 bool lowerAlnumAscii(std::string_view src, std::string& out) {
     out.resize(src.size());
     char* w = out.data();
     for (unsigned char c : src) {
-        if (c >= 0x80) return false;
-        c = asciiLower(c);
-        if (asciiAlnumLower(c)) *w++ = static_cast<char>(c);
+        const unsigned char k = kKeyChar[c];
+        if (k == kNonAscii) return false;
+        *w = static_cast<char>(k);
+        w += k != 0;
     }
     out.resize(static_cast<size_t>(w - out.data()));
     return true;
@@ -127,12 +141,12 @@ bool lowerCollapseAscii(std::string_view src, std::string& out) {
     char* w = begin;
     bool pendingSpace = false;
     for (unsigned char c : src) {
-        if (c >= 0x80) return false;
-        c = asciiLower(c);
-        if (asciiAlnumLower(c)) {
+        const unsigned char k = kKeyChar[c];
+        if (k == kNonAscii) return false;
+        if (k != 0) {
             if (pendingSpace && w != begin) *w++ = ' ';
             pendingSpace = false;
-            *w++ = static_cast<char>(c);
+            *w++ = static_cast<char>(k);
         } else {
             pendingSpace = true;
         }
