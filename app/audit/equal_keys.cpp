@@ -59,27 +59,34 @@ std::vector<uint32_t> firstRowOfEqualKey(const KeyColumn& keys) {
 RowGroups groupEqualKeys(const KeyColumn& keys, uint32_t minRows) {
     const auto n = static_cast<uint32_t>(keys.rows());
     const std::vector<uint32_t> firstOf = firstRowOfEqualKey(keys);
-    std::vector<uint32_t> count(n, 0);  // per first row
-    for (uint32_t r = 0; r < n; ++r)
-        if (firstOf[r] != kNoRow) ++count[firstOf[r]];
-
     RowGroups groups;
-    groups.groupOf.assign(n, kNoRow);
+    // groupOf first counts the rows of each first row's key, then (row by row, a first row before
+    // the rows that share its key) becomes the group: no separate count array.
+    std::vector<uint32_t>& groupOf = groups.groupOf;
+    groupOf.assign(n, 0);
+    for (uint32_t r = 0; r < n; ++r)
+        if (firstOf[r] != kNoRow) ++groupOf[firstOf[r]];
+
     groups.start.push_back(0);
     for (uint32_t r = 0; r < n; ++r) {
-        if (firstOf[r] == kNoRow) continue;
-        if (firstOf[r] == r) {
-            if (count[r] < minRows) continue;
-            groups.groupOf[r] = static_cast<uint32_t>(groups.start.size() - 1);
-            groups.start.push_back(groups.start.back() + count[r]);
+        if (firstOf[r] == kNoRow) {
+            groupOf[r] = kNoRow;
+        } else if (firstOf[r] == r) {
+            const uint32_t count = groupOf[r];
+            if (count < minRows) {
+                groupOf[r] = kNoRow;
+                continue;
+            }
+            groupOf[r] = static_cast<uint32_t>(groups.start.size() - 1);
+            groups.start.push_back(groups.start.back() + count);
         } else {
-            groups.groupOf[r] = groups.groupOf[firstOf[r]];
+            groupOf[r] = groupOf[firstOf[r]];
         }
     }
     groups.rows.resize(groups.start.back());
     std::vector<uint32_t> fill(groups.start.begin(), groups.start.end() - 1);
     for (uint32_t r = 0; r < n; ++r)
-        if (groups.groupOf[r] != kNoRow) groups.rows[fill[groups.groupOf[r]]++] = r;
+        if (groupOf[r] != kNoRow) groups.rows[fill[groupOf[r]]++] = r;
     return groups;
 }
 
