@@ -90,6 +90,8 @@ private:
     // and (x - 0x01..01) & ~x & 0x80..80 flags zero bytes exactly up to the first one.
     size_t nextSpecial(size_t i) const {
         const size_t n = text_.size();
+        // Empty fields (runs of delimiters) end at once, before a word is loaded.
+        if (i < n && special_[static_cast<unsigned char>(text_[i])]) return i;
         if constexpr (std::endian::native == std::endian::little) {
             constexpr uint64_t kOnes = 0x0101010101010101ULL;
             constexpr uint64_t kHighs = 0x8080808080808080ULL;
