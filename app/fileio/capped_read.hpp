@@ -18,7 +18,7 @@ namespace corvanel::fileio::detail {
 template <class ReadSome>
 void readCapped(ReadSome readSome, size_t maxBytes, size_t expected, std::string& bytes) {
     constexpr size_t kStep = size_t{1} << 20;
-    constexpr size_t kMaxRead = size_t{1} << 30;  // what one read call is asked for on every platform
+    constexpr size_t kMaxRead = size_t{1} << 30;  // the most one read call is asked for (32-bit counts)
     bytes.reserve(std::min(expected, maxBytes) + 1);
     for (;;) {
         const size_t at = bytes.size();
