@@ -15,6 +15,8 @@ inline constexpr uint32_t kNoRow = UINT32_MAX;
 class KeyColumn {
 public:
     explicit KeyColumn(size_t rows) { offset_.reserve(rows + 1); offset_.push_back(0); }
+    // Room for keys of `bytes` bytes in all, so a column whose size is known is built without growing.
+    void reserveBytes(size_t bytes) { bytes_.reserve(bytes); }
     // Appends to the key of the row being built; endRow() finishes it.
     void append(std::string_view part) { bytes_ += part; }
     void append(char c) { bytes_ += c; }

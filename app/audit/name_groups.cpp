@@ -7,6 +7,9 @@ namespace corvanel::audit {
 NameGroups groupNames(const std::vector<std::string>& nameKeys) {
     const auto n = static_cast<uint32_t>(nameKeys.size());
     NameGroups g(n);
+    size_t bytes = 0;  // compact names are never longer than their keys
+    for (const std::string& key : nameKeys) bytes += key.size();
+    g.keys.reserveBytes(bytes);
     for (uint32_t r = 0; r < n; ++r) {
         const std::string& key = nameKeys[r];
         if (!key.empty()) {
@@ -15,8 +18,13 @@ NameGroups groupNames(const std::vector<std::string>& nameKeys) {
                 return c == ' ' || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
             });
             if (simple) {
-                for (char c : key)
-                    if (c != ' ') g.keys.append(c);
+                // The words without the spaces between them, a word at a time.
+                std::string_view rest = key;
+                for (size_t space = rest.find(' '); space != std::string_view::npos; space = rest.find(' ')) {
+                    g.keys.append(rest.substr(0, space));
+                    rest.remove_prefix(space + 1);
+                }
+                g.keys.append(rest);
             } else {
                 g.keys.append(compactForm(key));
             }

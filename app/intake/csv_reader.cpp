@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 namespace corvanel::intake {
 
@@ -43,10 +46,14 @@ public:
         special_['"'] = true;
         // Every cell ends at a delimiter, a line feed or the end. Reserving for all of them costs no
         // memory until cells arrive, and spares a text of millions of cells the copies of growth.
-        const size_t bound = 1 + static_cast<size_t>(std::count(text.begin(), text.end(), delimiter_)) +
-                             static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+        // Records likewise end at a line feed or the end, so their vectors never grow either.
+        const size_t lines = 1 + static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+        const size_t bound = lines + static_cast<size_t>(std::count(text.begin(), text.end(), delimiter_));
         out_.cells.reserve(bound);
         out_.positions.reserve(bound);
+        const size_t records = std::min(lines, kMaxCsvRecords + 1);
+        out_.ends.reserve(records);
+        out_.widths.reserve(records);
     }
 
     RecordList run() {
@@ -55,7 +62,7 @@ public:
         while (i < n) {
             // Fast path: a field without quotes is a view into the text.
             size_t start = i;
-            while (i < n && !special_[static_cast<unsigned char>(text_[i])]) ++i;
+            i = nextSpecial(i);
             if (i == n) {
                 endRecord(text_.substr(start));
                 return finish();
@@ -78,6 +85,30 @@ public:
     }
 
 private:
+    // Position of the first delimiter, line feed or double quote at or after i (n when none). Eight
+    // bytes are tested at a time: a byte equal to b leaves a zero byte in word ^ (b * 0x01..01),
+    // and (x - 0x01..01) & ~x & 0x80..80 flags zero bytes exactly up to the first one.
+    size_t nextSpecial(size_t i) const {
+        const size_t n = text_.size();
+        // Empty fields (runs of delimiters) end at once, before a word is loaded.
+        if (i < n && special_[static_cast<unsigned char>(text_[i])]) return i;
+        if constexpr (std::endian::native == std::endian::little) {
+            constexpr uint64_t kOnes = 0x0101010101010101ULL;
+            constexpr uint64_t kHighs = 0x8080808080808080ULL;
+            const uint64_t delimiters = kOnes * static_cast<unsigned char>(delimiter_);
+            auto zeroBytes = [](uint64_t x) { return (x - kOnes) & ~x & kHighs; };
+            for (; i + 8 <= n; i += 8) {
+                uint64_t word;
+                std::memcpy(&word, text_.data() + i, 8);
+                const uint64_t found = zeroBytes(word ^ delimiters) | zeroBytes(word ^ (kOnes * '\n')) |
+                                       zeroBytes(word ^ (kOnes * '"'));
+                if (found != 0) return i + static_cast<size_t>(std::countr_zero(found) / 8);
+            }
+        }
+        while (i < n && !special_[static_cast<unsigned char>(text_[i])]) ++i;
+        return i;
+    }
+
     // Slow path from a double quote on; returns the position after the field's terminator.
     size_t quotedField(size_t i) {
         const size_t n = text_.size();

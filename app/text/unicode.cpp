@@ -4,6 +4,7 @@
 #include <unicode/ucasemap.h>
 #include <unicode/utf8.h>
 
+#include <array>
 #include <memory>
 #include <stdexcept>
 
@@ -103,38 +104,87 @@ std::string toLower(std::string_view s) {
     }
 }
 
+namespace {
+
+// Fast paths for ASCII text, which most cells are: one pass that writes through a pointer into a
+// string sized for the worst case (neither key is longer than its source), instead of a pass to
+// check for ASCII and a pass of push_back. They give up (false) at the first byte outside ASCII,
+// which needs the full lower-casing first.
+// Per byte: the lower-cased character when it is a-z or 0-9 after lower-casing, kNonAscii for bytes
+// of longer characters, else 0.
+constexpr unsigned char kNonAscii = 0x80;
+constexpr std::array<unsigned char, 256> kKeyChar = [] {
+    std::array<unsigned char, 256> table{};
+    for (int c = 0; c < 256; ++c) {
+        const auto lowered = asciiLower(static_cast<unsigned char>(c));
+        table[c] = c >= 0x80 ? kNonAscii : asciiAlnumLower(lowered) ? lowered : 0;
+    }
+    return table;
+}();
+
+bool lowerAlnumAscii(std::string_view src, std::string& out) {
+    out.resize(src.size());
+    char* w = out.data();
+    for (unsigned char c : src) {
+        const unsigned char k = kKeyChar[c];
+        if (k == kNonAscii) return false;
+        *w = static_cast<char>(k);
+        w += k != 0;
+    }
+    out.resize(static_cast<size_t>(w - out.data()));
+    return true;
+}
+
+bool lowerCollapseAscii(std::string_view src, std::string& out) {
+    out.resize(src.size());
+    char* const begin = out.data();
+    char* w = begin;
+    bool pendingSpace = false;
+    for (unsigned char c : src) {
+        const unsigned char k = kKeyChar[c];
+        if (k == kNonAscii) return false;
+        if (k != 0) {
+            if (pendingSpace && w != begin) *w++ = ' ';
+            pendingSpace = false;
+            *w++ = static_cast<char>(k);
+        } else {
+            pendingSpace = true;
+        }
+    }
+    out.resize(static_cast<size_t>(w - begin));
+    return true;
+}
+
+} // namespace
+
 std::string lowerAlnum(std::string_view s) {
     std::string out;
-    out.reserve(s.size());
-    auto keep = [&out](std::string_view src) {
-        for (unsigned char c : src) {
+    if (!lowerAlnumAscii(s, out)) {
+        const std::string lowered = toLower(s);
+        out.clear();
+        for (unsigned char c : lowered) {
             c = asciiLower(c);
             if (asciiAlnumLower(c)) out.push_back(static_cast<char>(c));
         }
-    };
-    if (isAscii(s)) {
-        keep(s);
-    } else {
-        keep(toLower(s));
     }
     return out;
 }
 
 std::string lowerCollapse(std::string_view s) {
-    const bool ascii = isAscii(s);
-    const std::string lowered = ascii ? std::string() : toLower(s);
-    const std::string_view src = ascii ? s : std::string_view(lowered);
     std::string out;
-    out.reserve(src.size());
-    bool pendingSpace = false;
-    for (unsigned char c : src) {
-        c = asciiLower(c);
-        if (asciiAlnumLower(c)) {
-            if (pendingSpace && !out.empty()) out.push_back(' ');
-            pendingSpace = false;
-            out.push_back(static_cast<char>(c));
-        } else {
-            pendingSpace = true;
+    if (!lowerCollapseAscii(s, out)) {
+        const std::string lowered = toLower(s);
+        out.clear();
+        bool pendingSpace = false;
+        for (unsigned char c : lowered) {
+            c = asciiLower(c);
+            if (asciiAlnumLower(c)) {
+                if (pendingSpace && !out.empty()) out.push_back(' ');
+                pendingSpace = false;
+                out.push_back(static_cast<char>(c));
+            } else {
+                pendingSpace = true;
+            }
         }
     }
     return out;

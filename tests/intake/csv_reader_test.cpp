@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace corvanel::intake {
 namespace {
 
@@ -40,6 +42,32 @@ TEST(ParseCsv, QuotingLineEndsAndBlankRecords) {
         {"x,y\n,", {{"x", "y"}}},
     };
     for (const auto& c : cases) EXPECT_EQ(testing::records(parseCsv(c.text)), c.expected) << c.text;
+}
+
+TEST(ParseCsv, SplitsWhereverATerminatorFallsWithinAWordOfEightBytes) {
+    // Unquoted fields are scanned a word at a time: every field length and terminator position, with
+    // bytes that sit next to the terminators' values (0x01, 0x80 and above, ',' + 1, '\n' - 1).
+    const std::string alphabet = std::string("a\x01-\t\x0b\x80\xff") + "\xc3\xa9";
+    for (char delimiter : {',', ';', '\t'}) {
+        std::string text;
+        Records expected;
+        for (size_t length = 1; length <= 19; ++length) {
+            std::vector<std::string> record;
+            for (size_t field = 0; field < 3; ++field) {
+                std::string cell = "x";  // never blank, so no record is dropped
+                for (size_t k = 1; k < length; ++k) cell += alphabet[(k * 7 + field + length) % alphabet.size()];
+                if (cell.find(delimiter) != std::string::npos) std::replace(cell.begin(), cell.end(), delimiter, 'b');
+                text += cell + (field < 2 ? std::string(1, delimiter) : "\n");
+                record.push_back(cell);
+            }
+            expected.push_back(record);
+        }
+        // A quote that opens within a word, and fields of several words around it.
+        text += std::string("abcdefghij\"k") + delimiter + "l\n\"m" + delimiter + "\"" + delimiter + "\"nopqrstuvw";
+        expected.push_back({std::string("abcdefghijk") + delimiter + "l\nm", delimiter + std::string("nopqrstuvw")});
+        EXPECT_EQ(testing::records(parseCsv(text, std::make_shared<TextPool>(), kMaxTableCells, delimiter)), expected)
+            << static_cast<int>(delimiter);
+    }
 }
 
 TEST(ParseCsv, AcceptsAHeaderAndTwoHundredThousandRowsButNotOneMore) {
