@@ -15,11 +15,21 @@ namespace corvanel::audit {
 namespace {
 
 void joinGroups(const NameGroups& g, MatchCollector& collector, const ProgressFn& progress, const JoinSettings& settings) {
+    // Joinable groups by name length, in group order within a length (a counting sort: one pass).
     std::vector<uint32_t> order;
-    for (uint32_t k = 0; k < g.count(); ++k)
-        if (g.joinable(k)) order.push_back(k);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](uint32_t x, uint32_t y) { return g.text(x).size() < g.text(y).size(); });
+    {
+        std::vector<uint32_t> start;
+        for (uint32_t k = 0; k < g.count(); ++k) {
+            if (!g.joinable(k)) continue;
+            const size_t l = g.text(k).size();
+            if (l + 2 > start.size()) start.resize(l + 2, 0);
+            ++start[l + 1];
+        }
+        for (size_t l = 1; l < start.size(); ++l) start[l] += start[l - 1];
+        order.resize(start.empty() ? 0 : start.back());
+        for (uint32_t k = 0; k < g.count(); ++k)
+            if (g.joinable(k)) order[start[g.text(k).size()]++] = k;
+    }
     // A name whose length is out of reach of every other (the nearest lengths suffice, as
     // l - maxDistance(l) never decreases) pairs with none: leaving it out keeps a lone very long
     // name from costing the join memory in proportion to its length.
