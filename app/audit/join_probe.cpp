@@ -232,7 +232,8 @@ void scanPlain(const Query& q, const Partition& p, bool keptLists, Scratch& scra
 using ScanFn = void (*)(const Query&, const Partition&, bool, Scratch&);
 
 // Where the processor counts bits in one instruction, the scan's character-set test does.
-ScanFn chosenScan() {
+ScanFn chosenScan(bool instructionAllowed) {
+    if (!instructionAllowed) return scanPlain;
 #if defined(__x86_64__) && defined(__GNUC__)
     static const ScanFn chosen = __builtin_cpu_supports("popcnt") ? scanPopcount : scanPlain;
     return chosen;
@@ -395,7 +396,7 @@ void Join::probe(uint32_t ps, Scratch& scratch, std::vector<Found>& out) const {
                                   static_cast<double>(LengthBatch::lanesFor(lr))) &&
             compareBatched(ps, t, lr, endName, scratch, out))
             continue;
-        chosenScan()(q, p, keptLists, scratch);
+        chosenScan(settings_.bitCountInstruction)(q, p, keptLists, scratch);
         verify(q, p, scratch, out);
     }
     if (q.bitParallel) clearMasks(scratch.peq, s);

@@ -99,6 +99,8 @@ struct JoinSettings {
     // Cost of building a length's batch, in the same steps per name of the length: a length is batched
     // once its probes' postings have cost that much more than comparing (0: as soon as one has).
     double batchBuildCost = 64.0;
+    // Count bits with the processor's instruction where it has one (false: the portable loop).
+    bool bitCountInstruction = true;
 };
 
 NameMatches matchNamesWith(const std::vector<std::string>& nameKeys, const ProgressFn& progress,

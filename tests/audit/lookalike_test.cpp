@@ -103,6 +103,9 @@ TEST(LookalikePairs, EqualTheReferenceOnAdversarialNames) {
         EXPECT_EQ(lookalikePairs(keys), reference) << "round " << round;
         // Few names per length make direct comparison the cheaper choice; probe them too.
         EXPECT_EQ(expandPairs(matchNamesWith(keys, {}, {.lookupCost = 0})), reference) << "round " << round;
+        // The scan's character-set test without the bit-count instruction, as on processors that lack it.
+        EXPECT_EQ(expandPairs(matchNamesWith(keys, {}, {.lookupCost = 0, .bitCountInstruction = false})), reference)
+            << "round " << round;
         // And compare every probe that may with all earlier names of each length, many at a time.
         EXPECT_EQ(expandPairs(matchNamesWith(keys, {}, {.lookupCost = 0, .postingCost = 1e9})), reference)
             << "round " << round;
