@@ -1,5 +1,7 @@
 #include "json_out.hpp"
 
+#include "text/decode.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -9,23 +11,6 @@
 
 namespace corvanel::cli {
 namespace {
-
-// Length of the well-formed UTF-8 sequence that starts `s` at `at` (a byte of 0x80 or more), or 0.
-size_t utf8SequenceLength(std::string_view s, size_t at) {
-    const auto byte = [&](size_t k) { return at + k < s.size() ? static_cast<unsigned char>(s[at + k]) : 0u; };
-    const auto in = [](unsigned v, unsigned lo, unsigned hi) { return v >= lo && v <= hi; };
-    const unsigned b0 = byte(0);
-    if (in(b0, 0xC2, 0xDF)) return in(byte(1), 0x80, 0xBF) ? 2 : 0;
-    if (in(b0, 0xE0, 0xEF)) {
-        const unsigned lo = b0 == 0xE0 ? 0xA0 : 0x80, hi = b0 == 0xED ? 0x9F : 0xBF;  // no overlongs, no surrogates
-        return in(byte(1), lo, hi) && in(byte(2), 0x80, 0xBF) ? 3 : 0;
-    }
-    if (in(b0, 0xF0, 0xF4)) {
-        const unsigned lo = b0 == 0xF0 ? 0x90 : 0x80, hi = b0 == 0xF4 ? 0x8F : 0xBF;  // U+10000 ... U+10FFFF
-        return in(byte(1), lo, hi) && in(byte(2), 0x80, 0xBF) && in(byte(3), 0x80, 0xBF) ? 4 : 0;
-    }
-    return 0;
-}
 
 // The end of the run of printable ASCII other than '"' and '\\' that starts at `at`; eight bytes
 // at a time while they last.
@@ -60,7 +45,7 @@ bool appendEscaped(std::string& out, std::string_view s) {
         if (at == s.size()) break;
         const auto c = static_cast<unsigned char>(s[at]);
         if (c >= 0x80) {
-            const size_t length = utf8SequenceLength(s, at);
+            const size_t length = text::utf8CharLength(s, at);
             if (length == 0) {
                 out.resize(before);
                 return false;

@@ -466,6 +466,8 @@ template <bool kBmi2, bool kWindowFull>
         before = bits;
         consume(d);
         const size_t distance = valueOf(d) + extra(before, d);
+        // The whole-match step's ending, written out again: as one shared lambda (by-reference
+        // captures of the entry and cursor) both streams decoded about 10 % slower.
         if (!kWindowFull && distance > static_cast<size_t>(out - base)) {
             result = -1;
             break;

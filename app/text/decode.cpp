@@ -58,6 +58,13 @@ void appendUtf8(std::string& out, char32_t c) {
     }
 }
 
+size_t utf8CharLength(std::string_view bytes, size_t at) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data()) + at;
+    if (p[0] < 0x80) return 1;
+    const SeqCheck s = checkSequence(p, bytes.size() - at);
+    return s.valid ? s.length : 0;
+}
+
 bool isValidUtf8(std::string_view bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     size_t n = bytes.size(), i = 0;

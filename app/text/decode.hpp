@@ -1,5 +1,6 @@
 // Byte-to-text decoding used by intake. Every result is valid UTF-8.
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -7,6 +8,9 @@ namespace corvanel::text {
 
 // True when bytes are well-formed UTF-8 (no overlong forms, surrogates or code points above U+10FFFF).
 bool isValidUtf8(std::string_view bytes);
+
+// Bytes of the well-formed UTF-8 character that starts at bytes[at] (at < size), or 0 when none does.
+size_t utf8CharLength(std::string_view bytes, size_t at);
 
 // Decodes UTF-8, replacing each maximal ill-formed subpart with U+FFFD (the WHATWG rule).
 // Valid input is returned unchanged.

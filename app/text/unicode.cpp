@@ -106,10 +106,11 @@ std::string toLower(std::string_view s) {
 
 namespace {
 
-// Fast paths for ASCII text, which most cells are: one pass that writes through a pointer into a
-// string sized for the worst case (neither key is longer than its source), instead of a pass to
-// check for ASCII and a pass of push_back. They give up (false) at the first byte outside ASCII,
-// which needs the full lower-casing first.
+// One pass per key that writes through a pointer into a string sized for the worst case (neither key
+// is longer than its source), instead of a pass to check for ASCII and a pass of push_back. Most
+// cells are ASCII: the pass over the cell itself gives up (false) at the first byte of a longer
+// character, which needs the full lower-casing first; the pass over the lower-cased text then drops
+// such bytes as it drops punctuation.
 // Per byte: the lower-cased character when it is a-z or 0-9 after lower-casing, kNonAscii for bytes
 // of longer characters, else 0.
 constexpr unsigned char kNonAscii = 0x80;
@@ -122,29 +123,21 @@ constexpr std::array<unsigned char, 256> kKeyChar = [] {
     return table;
 }();
 
-bool lowerAlnumAscii(std::string_view src, std::string& out) {
-    out.resize(src.size());
-    char* w = out.data();
-    for (unsigned char c : src) {
-        const unsigned char k = kKeyChar[c];
-        if (k == kNonAscii) return false;
-        *w = static_cast<char>(k);
-        w += k != 0;
-    }
-    out.resize(static_cast<size_t>(w - out.data()));
-    return true;
-}
-
-bool lowerCollapseAscii(std::string_view src, std::string& out) {
+// The a-z and 0-9 of src, lower-cased; with kCollapse, runs of anything else between them as one space.
+template <bool kCollapse, bool kStopAtNonAscii>
+bool keyInto(std::string_view src, std::string& out) {
     out.resize(src.size());
     char* const begin = out.data();
     char* w = begin;
     bool pendingSpace = false;
     for (unsigned char c : src) {
-        const unsigned char k = kKeyChar[c];
-        if (k == kNonAscii) return false;
+        unsigned char k = kKeyChar[c];
+        if (k == kNonAscii) {
+            if constexpr (kStopAtNonAscii) return false;
+            k = 0;
+        }
         if (k != 0) {
-            if (pendingSpace && w != begin) *w++ = ' ';
+            if (kCollapse && pendingSpace && w != begin) *w++ = ' ';
             pendingSpace = false;
             *w++ = static_cast<char>(k);
         } else {
@@ -155,39 +148,17 @@ bool lowerCollapseAscii(std::string_view src, std::string& out) {
     return true;
 }
 
+template <bool kCollapse>
+std::string keyOf(std::string_view s) {
+    std::string out;
+    if (!keyInto<kCollapse, true>(s, out)) keyInto<kCollapse, false>(toLower(s), out);
+    return out;
+}
+
 } // namespace
 
-std::string lowerAlnum(std::string_view s) {
-    std::string out;
-    if (!lowerAlnumAscii(s, out)) {
-        const std::string lowered = toLower(s);
-        out.clear();
-        for (unsigned char c : lowered) {
-            c = asciiLower(c);
-            if (asciiAlnumLower(c)) out.push_back(static_cast<char>(c));
-        }
-    }
-    return out;
-}
+std::string lowerAlnum(std::string_view s) { return keyOf<false>(s); }
 
-std::string lowerCollapse(std::string_view s) {
-    std::string out;
-    if (!lowerCollapseAscii(s, out)) {
-        const std::string lowered = toLower(s);
-        out.clear();
-        bool pendingSpace = false;
-        for (unsigned char c : lowered) {
-            c = asciiLower(c);
-            if (asciiAlnumLower(c)) {
-                if (pendingSpace && !out.empty()) out.push_back(' ');
-                pendingSpace = false;
-                out.push_back(static_cast<char>(c));
-            } else {
-                pendingSpace = true;
-            }
-        }
-    }
-    return out;
-}
+std::string lowerCollapse(std::string_view s) { return keyOf<true>(s); }
 
 } // namespace corvanel::text
