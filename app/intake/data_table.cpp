@@ -2,7 +2,6 @@
 
 #include "text/unicode.hpp"
 
-#include <limits>
 
 namespace corvanel::intake {
 
@@ -16,6 +15,14 @@ ptrdiff_t DataTable::columnIndex(std::string_view key) const {
     for (size_t i = 0; i < columns.size(); ++i)
         if (columns[i] == key) return static_cast<ptrdiff_t>(i);
     return -1;
+}
+
+uint64_t DataTable::pack(std::string_view text, std::vector<std::string_view>& longTexts) {
+    if (text.empty()) return 0;
+    const auto address = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(text.data()));
+    if (text.size() < kLongText && (address & ~kAddressMask) == 0) return uint64_t{text.size()} << kLengthShift | address;
+    longTexts.push_back(text);
+    return uint64_t{kLongText} << kLengthShift | (longTexts.size() - 1);
 }
 
 std::string normalizeKey(std::string_view text) { return text::lowerAlnum(text::trim(text)); }
@@ -43,27 +50,19 @@ DataTable buildTable(RecordList records, std::string fileName, std::optional<std
     if (width != 0 && rows > maxCells / width) throw TableReadError(kTooManyCellsMessage);
     if (width == 0 || rows == 0) throw TableReadError(kTooFew);
 
-    // The table's texts are the records' own views, trimmed in place; each cell indexes them.
-    std::vector<std::string_view> texts = std::move(records.cells);
-    if (texts.size() >= std::numeric_limits<uint32_t>::max()) throw TableReadError(kTooManyCellsMessage);
-    const auto empty = static_cast<uint32_t>(texts.size());
-    table.cells_.assign(rows * width, empty);
+    table.cells_.assign(rows * width, 0);
     size_t row = 0;
     for (size_t r = first + 1; r < records.size(); ++r) {
         const size_t begin = r == 0 ? 0 : records.ends[r - 1];
         const size_t end = records.ends[r];
         bool blank = true;
-        for (size_t k = begin; k < end && blank; ++k) blank = text::isBlank(texts[k]);
+        for (size_t k = begin; k < end && blank; ++k) blank = text::isBlank(records.cells[k]);
         if (blank) continue;
-        uint32_t* cells = table.cells_.data() + row * width;
-        for (size_t k = begin; k < end && records.positions[k] < width; ++k) {
-            texts[k] = text::trim(texts[k]);
-            cells[records.positions[k]] = static_cast<uint32_t>(k);
-        }
+        uint64_t* cells = table.cells_.data() + row * width;
+        for (size_t k = begin; k < end && records.positions[k] < width; ++k)
+            cells[records.positions[k]] = DataTable::pack(text::trim(records.cells[k]), table.longTexts_);
         ++row;
     }
-    texts.emplace_back();
-    table.texts_ = std::move(texts);
     table.pool_ = records.pool;
     return table;
 }

@@ -43,8 +43,10 @@ private:
 };
 
 // Immutable once built (share as std::shared_ptr<const DataTable>). Cells sit in one flat array,
-// row-major, so column scans touch no maps; each cell is a four-byte index into the table's texts,
-// so an empty cell costs four bytes.
+// row-major, so column scans touch no maps. Each cell is eight bytes: its text's address in the low
+// 48 bits and its length in the high 16 (an empty cell is 0). A text of 65,535 bytes or more, or one
+// at an address beyond 48 bits, sits whole in a side list and its cell holds the index there. A
+// 200,000-row master keeps 11 MB of cells where views and indexes into them took 28 MB.
 class DataTable {
 public:
     std::string fileName;
@@ -56,14 +58,25 @@ public:
     size_t columnCount() const { return columns.size(); }
     // Position of a column key, or -1.
     ptrdiff_t columnIndex(std::string_view key) const;
-    std::string_view cell(size_t row, size_t column) const { return texts_[cells_[row * columns.size() + column]]; }
+    std::string_view cell(size_t row, size_t column) const {
+        const uint64_t packed = cells_[row * columns.size() + column];
+        const auto length = static_cast<size_t>(packed >> kLengthShift);
+        if (length == kLongText) [[unlikely]]
+            return longTexts_[packed & kAddressMask];
+        return {reinterpret_cast<const char*>(static_cast<uintptr_t>(packed & kAddressMask)), length};
+    }
     TableRow row(size_t index) const { return TableRow(*this, index); }
 
 private:
     friend DataTable buildTable(RecordList, std::string, std::optional<std::string>, size_t);
+    static constexpr unsigned kLengthShift = 48;
+    static constexpr uint64_t kAddressMask = (uint64_t{1} << kLengthShift) - 1;
+    static constexpr size_t kLongText = 0xFFFF;
+    static uint64_t pack(std::string_view text, std::vector<std::string_view>& longTexts);
+
     std::shared_ptr<const TextPool> pool_;
-    std::vector<std::string_view> texts_;  // trimmed cell texts; the last one is ""
-    std::vector<uint32_t> cells_;          // index into texts_ per cell
+    std::vector<uint64_t> cells_;                // trimmed cell texts, packed
+    std::vector<std::string_view> longTexts_;  // the texts cells_ cannot hold
 };
 
 // Trims, lower-cases and keeps only a-z and 0-9.

@@ -69,6 +69,21 @@ TEST(BuildTable, AWideHeaderCostsItsColumnsNotACopyPerCell) {
     EXPECT_EQ(t.row(1).get("column3"), "x");
 }
 
+TEST(BuildTable, CellsOfEveryLengthReadBackWhole) {
+    // Texts at and past the longest one a cell holds inline sit in a side list; trimming applies
+    // first, so the padded text's length decides.
+    const std::vector<size_t> lengths = {1, 65'534, 65'535, 65'536, 200'000};
+    std::vector<std::vector<std::string>> recs = {{"id", "text", "after"}};
+    for (size_t n : lengths) recs.push_back({std::to_string(n), " " + std::string(n, 'x') + " ", "z"});
+    const DataTable t = buildTable(list(recs), "long.csv", std::nullopt);
+    ASSERT_EQ(t.rowCount(), lengths.size());
+    for (size_t r = 0; r < lengths.size(); ++r) {
+        EXPECT_EQ(t.cell(r, 1), std::string(lengths[r], 'x')) << lengths[r];
+        EXPECT_EQ(t.cell(r, 2), "z");
+        EXPECT_EQ(t.cell(r, 0), std::to_string(lengths[r]));
+    }
+}
+
 TEST(BuildTable, NeedsAHeaderAndOneDataRow) {
     for (const auto& recs : std::vector<std::vector<std::vector<std::string>>>{{}, {{"a", "b"}}, {{"a"}, {"  ", "\t"}}}) {
         try {
