@@ -21,44 +21,85 @@ std::string employeeLabel(const intake::DataTable& staff, size_t row) {
     return label;
 }
 
-// Normalised identifier -> row of the last employee holding it.
-std::unordered_map<std::string, uint32_t> buildEmployeeIndex(const intake::DataTable& staff) {
-    std::vector<std::string> lowered;
-    for (const auto& key : staff.columns) lowered.push_back(text::toLower(key));
-    std::unordered_map<std::string, uint32_t> index;
-    for (size_t r = 0; r < staff.rowCount(); ++r) {
-        for (size_t c = 0; c < staff.columnCount(); ++c) {
-            const bool address = contains(lowered[c], "address");
-            std::string key = address ? text::lowerCollapse(staff.cell(r, c)) : text::lowerAlnum(staff.cell(r, c));
-            if (key.size() < 6 || !isIdentityColumn(lowered[c])) continue;
-            index.insert_or_assign(std::move(key), static_cast<uint32_t>(r));
+// Shortest employee value compared: shorter ones ("n/a", "0") would match by chance.
+constexpr size_t kMinEmployeeKeyBytes = 6;
+
+struct KeyHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+// Normalised identifier -> row of the last employee holding it. Most vendor values match no
+// employee: a bit per hash value, in a set small enough to stay in cache, turns them away before
+// the map is searched.
+class EmployeeIndex {
+public:
+    explicit EmployeeIndex(const intake::DataTable& staff) {
+        std::vector<std::string> lowered;
+        for (const auto& key : staff.columns) lowered.push_back(text::toLower(key));
+        std::string key;
+        for (size_t r = 0; r < staff.rowCount(); ++r) {
+            for (size_t c = 0; c < staff.columnCount(); ++c) {
+                if (!isIdentityColumn(lowered[c])) continue;
+                if (contains(lowered[c], "address")) {
+                    text::lowerCollapseTo(staff.cell(r, c), key);
+                } else {
+                    text::lowerAlnumTo(staff.cell(r, c), key);
+                }
+                if (key.size() < kMinEmployeeKeyBytes) continue;
+                rows_.insert_or_assign(key, static_cast<uint32_t>(r));
+            }
+        }
+        size_t bits = 4096;
+        while (bits < 16 * rows_.size()) bits *= 2;
+        seen_.assign(bits / 64, 0);
+        for (const auto& [k, row] : rows_) {
+            const size_t h = KeyHash{}(k) & (bits - 1);
+            seen_[h / 64] |= uint64_t{1} << (h % 64);
         }
     }
-    return index;
-}
+
+    // The employee row holding `key`, or null.
+    const uint32_t* find(std::string_view key) const {
+        if (key.size() < kMinEmployeeKeyBytes) return nullptr;
+        const size_t h = KeyHash{}(key) & (seen_.size() * 64 - 1);
+        if ((seen_[h / 64] >> (h % 64) & 1) == 0) return nullptr;
+        const auto hit = rows_.find(key);
+        return hit == rows_.end() ? nullptr : &hit->second;
+    }
+
+private:
+    std::unordered_map<std::string, uint32_t, KeyHash, std::equal_to<>> rows_;
+    std::vector<uint64_t> seen_;
+};
 
 } // namespace
 
 EmployeeHits findEmployeeHits(const RunState& state, const intake::DataTable& staff) {
-    const auto index = buildEmployeeIndex(staff);
+    const EmployeeIndex index(staff);
     const std::string addressColumn = state.choice("address");
     EmployeeHits out;
     for (const auto& [field, kind] : {std::pair{"bank", PartKind::employeeBank}, std::pair{"phone", PartKind::employeePhone},
                                       std::pair{"address", PartKind::employeeAddress}}) {
         std::string column = state.choice(field);
         if (column.empty()) continue;
-        const ptrdiff_t index = state.vendors.columnIndex(column);
+        const ptrdiff_t c = state.vendors.columnIndex(column);
         const bool address = column == addressColumn;
-        out.probes.push_back({std::move(column), index, address, kind});
+        out.probes.push_back({std::move(column), c, address, kind});
     }
+    std::string key;
     for (uint32_t r = 0; r < state.vendors.rowCount(); ++r) {
         for (uint32_t p = 0; p < out.probes.size(); ++p) {
             const auto& c = out.probes[p];
             std::string_view cell = c.index < 0 ? std::string_view() : state.vendors.cell(r, c.index);
-            std::string key = c.address ? text::lowerCollapse(cell) : text::lowerAlnum(cell);
-            auto hit = index.find(key);
-            if (hit == index.end()) continue;
-            out.hits.push_back({r, p, hit->second, std::move(key), cutToFit(employeeLabel(staff, hit->second), kMaxLabelBytesInText)});
+            if (c.address) {
+                text::lowerCollapseTo(cell, key);
+            } else {
+                text::lowerAlnumTo(cell, key);
+            }
+            const uint32_t* employee = index.find(key);
+            if (!employee) continue;
+            out.hits.push_back({r, p, *employee, key, cutToFit(employeeLabel(staff, *employee), kMaxLabelBytesInText)});
         }
     }
     return out;

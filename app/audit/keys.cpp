@@ -3,6 +3,7 @@
 #include "text/unicode.hpp"
 
 #include <array>
+#include <cstring>
 
 namespace corvanel::audit {
 namespace {
@@ -36,19 +37,29 @@ char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 
 
 std::string identifierKey(std::string_view cell) { return text::lowerAlnum(cell); }
 
+void identifierKeyTo(std::string_view cell, std::string& out) { text::lowerAlnumTo(cell, out); }
+
 std::string addressKey(std::string_view cell) {
-    const std::string collapsed = text::lowerCollapse(cell);
-    // Words are separated by exactly one space, so removing a word keeps both of its neighbouring
-    // spaces: "5 hill road leeds" becomes "5 hill  leeds".
     std::string out;
-    out.reserve(collapsed.size());
-    bool first = true;
-    forEachWord(collapsed, [&](std::string_view w) {
-        if (!first) out.push_back(' ');
-        first = false;
-        if (!isStreetWord(w)) out.append(w);
-    });
+    addressKeyTo(cell, out);
     return out;
+}
+
+void addressKeyTo(std::string_view cell, std::string& out) {
+    text::lowerCollapseTo(cell, out);
+    // Words are separated by exactly one space, so removing a word keeps both of its neighbouring
+    // spaces: "5 hill road leeds" becomes "5 hill  leeds". Done in place: what is kept never gets
+    // ahead of what is read.
+    size_t kept = 0;
+    bool first = true;
+    forEachWord(out, [&](std::string_view w) {
+        if (!first) out[kept++] = ' ';
+        first = false;
+        if (isStreetWord(w)) return;
+        std::memmove(out.data() + kept, w.data(), w.size());
+        kept += w.size();
+    });
+    out.resize(kept);
 }
 
 std::string nameKey(std::string_view cell) {

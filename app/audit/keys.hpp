@@ -12,6 +12,10 @@ std::string identifierKey(std::string_view cell);
 // road, rd, street and st removed with the spaces around them kept ("5 hill  leeds").
 std::string addressKey(std::string_view cell);
 
+// The same keys written into `out` (replacing its text), to reuse one buffer over many cells.
+void identifierKeyTo(std::string_view cell, std::string& out);
+void addressKeyTo(std::string_view cell, std::string& out);
+
 // Lower-cased words of a-z and 0-9 without legal-form and filler words, joined by single spaces.
 std::string nameKey(std::string_view cell);
 

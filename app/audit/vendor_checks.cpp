@@ -37,8 +37,13 @@ struct Grouped {
 Grouped groupIdentifiers(const intake::DataTable& table, ptrdiff_t column, bool address) {
     const auto n = static_cast<uint32_t>(table.rowCount());
     KeyColumn keys(n);
+    std::string key;
     for (uint32_t r = 0; r < n; ++r) {
-        const std::string key = address ? addressKey(table.cell(r, column)) : identifierKey(table.cell(r, column));
+        if (address) {
+            addressKeyTo(table.cell(r, column), key);
+        } else {
+            identifierKeyTo(table.cell(r, column), key);
+        }
         if (key.size() >= 4) keys.append(key);
         keys.endRow();
     }

@@ -149,16 +149,26 @@ bool keyInto(std::string_view src, std::string& out) {
 }
 
 template <bool kCollapse>
-std::string keyOf(std::string_view s) {
-    std::string out;
+void keyOf(std::string_view s, std::string& out) {
     if (!keyInto<kCollapse, true>(s, out)) keyInto<kCollapse, false>(toLower(s), out);
-    return out;
 }
 
 } // namespace
 
-std::string lowerAlnum(std::string_view s) { return keyOf<false>(s); }
+void lowerAlnumTo(std::string_view s, std::string& out) { keyOf<false>(s, out); }
 
-std::string lowerCollapse(std::string_view s) { return keyOf<true>(s); }
+void lowerCollapseTo(std::string_view s, std::string& out) { keyOf<true>(s, out); }
+
+std::string lowerAlnum(std::string_view s) {
+    std::string out;
+    keyOf<false>(s, out);
+    return out;
+}
+
+std::string lowerCollapse(std::string_view s) {
+    std::string out;
+    keyOf<true>(s, out);
+    return out;
+}
 
 } // namespace corvanel::text

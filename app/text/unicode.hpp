@@ -26,6 +26,10 @@ std::string lowerAlnum(std::string_view s);
 // and drops spaces at both ends.
 std::string lowerCollapse(std::string_view s);
 
+// The same keys written into `out` (replacing its text), so a loop over many cells reuses one buffer.
+void lowerAlnumTo(std::string_view s, std::string& out);
+void lowerCollapseTo(std::string_view s, std::string& out);
+
 // True when every byte is below 0x80.
 bool isAscii(std::string_view s);
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace corvanel::audit {
 namespace {
 
@@ -43,6 +45,30 @@ TEST(EmployeeChecks, MatchesByColumnWordsAndKeyForms) {
         {"name,bank\nAcme,ACC-998877", "account\nACC 998877", {"Acme: Matches employee ACC 998877 (bank)"}},
     };
     for (const auto& c : cases) EXPECT_EQ(issuesOf(c.vendors, c.staff), c.expected) << c.vendors << " | " << c.staff;
+}
+
+TEST(EmployeeChecks, EveryEmployeeOfALongListIsFound) {
+    // Enough employees that their index outgrows its smallest size; every seventh one's account is
+    // also a vendor's, in another spelling.
+    std::string staff = "id,name,bank account\n", vendors = "name,bank\n";
+    std::vector<std::string> expected;
+    for (int e = 0; e < 3000; ++e) {
+        const std::string account = "GB" + std::to_string(1'000'000 + e * 7919);
+        staff += "E" + std::to_string(e) + ",Ann," + account + "\n";
+        if (e % 7 != 0) continue;
+        vendors += "Vendor " + std::to_string(e) + "," + account.substr(0, 4) + " " + account.substr(4) + "\n";
+        expected.push_back("Vendor " + std::to_string(e) + ": Matches employee E" + std::to_string(e) + " Ann (bank)");
+    }
+    vendors += "Vendor none,GB9999999\n";
+    std::vector<std::string> found;
+    for (const std::string& row : issuesOf(vendors, staff)) {
+        // Only the employee match: the numbered names also look alike.
+        const size_t match = row.find("Matches employee");
+        if (match != std::string::npos) found.push_back(row.substr(0, row.find(':') + 2) + row.substr(match));
+    }
+    std::sort(found.begin(), found.end());  // the table orders rows by severity
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(found, expected);
 }
 
 TEST(EmployeeChecks, OneIssueAndOneHighFindingPerMatchedColumnInFieldOrder) {

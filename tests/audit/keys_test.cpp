@@ -18,6 +18,26 @@ TEST(Keys, IdentifierAddressAndNameForms) {
     EXPECT_EQ(nameKey("The Co."), "");
 }
 
+TEST(Keys, KeysWrittenIntoOneBufferDoNotCarryTheLastOne) {
+    // Street words are dropped in place, at the start, the end and side by side; the buffer holds a
+    // longer key from the previous cell each time.
+    const std::pair<std::string, std::string> addresses[] = {
+        {"Road 5 Hill", " 5 hill"},  {"5 Hill Rd", "5 hill "},         {"1 st rd road 2", "1    2"},
+        {"Road", ""},                {"Stroad Rd-Street", "stroad  "}, {"\xC3\x89tienne St 3", "tienne  3"},
+        {"", ""},                    {"!!", ""},
+    };
+    std::string key;
+    for (const auto& [cell, expected] : addresses) {
+        key = "a stale key that is longer than every address here";
+        addressKeyTo(cell, key);
+        EXPECT_EQ(key, expected) << cell;
+        EXPECT_EQ(addressKey(cell), expected) << cell;
+    }
+    key = "longer stale text";
+    identifierKeyTo("GB-12 \xE2\x84\xAA", key);  // KELVIN SIGN lower-cases to k
+    EXPECT_EQ(key, "gb12k");
+}
+
 TEST(Keys, PersonalEmailNeedsTheProviderRightAfterTheAtSign) {
     struct Case {
         std::string email;
