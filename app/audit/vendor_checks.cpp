@@ -17,13 +17,15 @@
 namespace corvanel::audit {
 namespace {
 
-std::string vendorLabel(const intake::DataTable& t, size_t row, ptrdiff_t idColumn, ptrdiff_t nameColumn) {
-    std::string_view name = nameColumn < 0 ? std::string_view() : t.cell(row, nameColumn);
-    if (idColumn == -2) return std::string(name);  // id field not mapped
-    std::string label(idColumn < 0 ? std::string_view() : t.cell(row, idColumn));
-    label += ' ';
+// The row's label ("ID name", or the name where no ID column is chosen) written into `label`.
+void vendorLabelTo(const intake::DataTable& t, size_t row, ptrdiff_t idColumn, ptrdiff_t nameColumn, std::string& label) {
+    const std::string_view name = nameColumn < 0 ? std::string_view() : t.cell(row, nameColumn);
+    label.clear();
+    if (idColumn != -2) {  // id field mapped
+        label += idColumn < 0 ? std::string_view() : t.cell(row, idColumn);
+        label += ' ';
+    }
     label += name;
-    return label;
 }
 
 // Rows whose keys (of at least 4 bytes) are equal, as groups of two or more rows in the order of
@@ -471,6 +473,27 @@ AuditResult analyzeVendorsWith(const TableMap& tables, const ColumnChoices& choi
     const ptrdiff_t nameColumn = vendors.columnIndex(*nameChoice);
     state.parts.vendorCount = static_cast<uint32_t>(vendors.rowCount());
     state.parts.idMapped = idColumn != -2;
+
+    // The identifier columns are grouped, and the missing details and the vendor values employees
+    // hold found, on another thread while the labels are made and the names compared (it reads only
+    // the tables and the choices); the issues and texts are then added in the fixed order (shared
+    // details first).
+    if (progress) progress("Checking shared details", 0.0);
+    const auto* staff = tables.find("staff");
+    const bool withStaff = staff && *staff;
+    const auto besideNames = [&state, &staff, withStaff] {
+        BesideNames found;
+        found.shared = groupSharedIdentifiers(state);
+        found.missing = findMissingDetails(state);
+        if (withStaff) found.employees = findEmployeeHits(state, **staff);
+        return found;
+    };
+    std::future<BesideNames> besideNamesDone;
+    try {
+        besideNamesDone = std::async(std::launch::async, besideNames);
+    } catch (const std::system_error&) {
+        besideNamesDone = std::async(std::launch::deferred, besideNames);
+    }
     {
         TextPool whole;
         bool cut = false, risky = false;
@@ -482,8 +505,9 @@ AuditResult analyzeVendorsWith(const TableMap& tables, const ColumnChoices& choi
             }
             whole.reserve(vendors.rowCount(), bytes);
         }
+        std::string label;
         for (size_t r = 0; r < vendors.rowCount(); ++r) {
-            const std::string label = vendorLabel(vendors, r, idColumn, nameColumn);
+            vendorLabelTo(vendors, r, idColumn, nameColumn, label);
             cut = cut || label.size() > kMaxLabelBytesInText;
             risky = risky || mentionsHighRisk(label);
             whole.add(label);
@@ -501,25 +525,6 @@ AuditResult analyzeVendorsWith(const TableMap& tables, const ColumnChoices& choi
         }
     }
 
-    // The identifier columns are grouped, and the missing details and the vendor values employees
-    // hold found, on another thread while the names are compared; the issues and texts are then
-    // added in the fixed order (shared details first).
-    if (progress) progress("Checking shared details", 0.0);
-    const auto* staff = tables.find("staff");
-    const bool withStaff = staff && *staff;
-    const auto besideNames = [&state, &staff, withStaff] {
-        BesideNames found;
-        found.shared = groupSharedIdentifiers(state);
-        found.missing = findMissingDetails(state);
-        if (withStaff) found.employees = findEmployeeHits(state, **staff);
-        return found;
-    };
-    std::future<BesideNames> besideNamesDone;
-    try {
-        besideNamesDone = std::async(std::launch::async, besideNames);
-    } catch (const std::system_error&) {
-        besideNamesDone = std::async(std::launch::deferred, besideNames);
-    }
     TextPool nameKeys;
     NameMatches matches = matchVendorNames(state, progress, matcher, nameKeys);
     BesideNames beside = besideNamesDone.get();
