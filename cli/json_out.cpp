@@ -1,12 +1,12 @@
 #include "json_out.hpp"
 
+#include "text/byte_words.hpp"
 #include "text/decode.hpp"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 namespace corvanel::cli {
@@ -15,14 +15,12 @@ namespace {
 // The end of the run of printable ASCII other than '"' and '\\' that starts at `at`; eight bytes
 // at a time while they last.
 size_t plainPrefix(std::string_view s, size_t at) {
-    constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
-    const auto zeroByte = [&](uint64_t v) { return (v - ones) & ~v & highs; };  // marks some zero byte, if any
+    using namespace text::words;
     for (; at + 8 <= s.size(); at += 8) {
-        uint64_t v;
-        std::memcpy(&v, s.data() + at, 8);
+        const uint64_t v = load(s.data() + at);
         // Bytes of 0x80 and above, below 0x20 (v - 0x20 borrows or v has its high bit set), '"' or '\\'.
-        const uint64_t special = (v | ((v - 0x20 * ones) & ~v)) & highs;
-        if (special | zeroByte(v ^ (0x22 * ones)) | zeroByte(v ^ (0x5C * ones))) break;
+        const uint64_t special = (v | ((v - repeated(0x20)) & ~v)) & kHighs;
+        if (special | bytesEqual(v, '"') | bytesEqual(v, '\\')) break;
     }
     while (at < s.size()) {
         const auto c = static_cast<unsigned char>(s[at]);

@@ -1,12 +1,12 @@
 #include "intake/csv_reader.hpp"
 
+#include "text/byte_words.hpp"
 #include "text/unicode.hpp"
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
-#include <cstring>
 
 namespace corvanel::intake {
 
@@ -85,23 +85,18 @@ public:
     }
 
 private:
-    // Position of the first delimiter, line feed or double quote at or after i (n when none). Eight
-    // bytes are tested at a time: a byte equal to b leaves a zero byte in word ^ (b * 0x01..01),
-    // and (x - 0x01..01) & ~x & 0x80..80 flags zero bytes exactly up to the first one.
+    // Position of the first delimiter, line feed or double quote at or after i (n when none), eight
+    // bytes at a time.
     size_t nextSpecial(size_t i) const {
         const size_t n = text_.size();
         // Empty fields (runs of delimiters) end at once, before a word is loaded.
         if (i < n && special_[static_cast<unsigned char>(text_[i])]) return i;
         if constexpr (std::endian::native == std::endian::little) {
-            constexpr uint64_t kOnes = 0x0101010101010101ULL;
-            constexpr uint64_t kHighs = 0x8080808080808080ULL;
-            const uint64_t delimiters = kOnes * static_cast<unsigned char>(delimiter_);
-            auto zeroBytes = [](uint64_t x) { return (x - kOnes) & ~x & kHighs; };
+            const auto delimiter = static_cast<unsigned char>(delimiter_);
             for (; i + 8 <= n; i += 8) {
-                uint64_t word;
-                std::memcpy(&word, text_.data() + i, 8);
-                const uint64_t found = zeroBytes(word ^ delimiters) | zeroBytes(word ^ (kOnes * '\n')) |
-                                       zeroBytes(word ^ (kOnes * '"'));
+                const uint64_t word = text::words::load(text_.data() + i);
+                const uint64_t found = text::words::bytesEqual(word, delimiter) | text::words::bytesEqual(word, '\n') |
+                                       text::words::bytesEqual(word, '"');
                 if (found != 0) return i + static_cast<size_t>(std::countr_zero(found) / 8);
             }
         }
