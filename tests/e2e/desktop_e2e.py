@@ -15,6 +15,9 @@ from Xlib import X, XK, display, protocol
 from Xlib.ext import xtest
 
 PROGRAM, OUT, MASTER = sys.argv[1], sys.argv[2], sys.argv[3]
+# The master whose audit lasts long enough to close the window during it; review_e2e.py, which imports
+# this module, has none.
+SLOW_MASTER = sys.argv[4] if len(sys.argv) > 4 else None
 PHASES = ("Checking shared details", "Comparing vendor names", "Checking missing details")
 
 
@@ -304,10 +307,12 @@ def main():
         big.close()
 
     # Closing the window in the middle of a long audit ends the program at once, with exit code 0.
+    if SLOW_MASTER is None:
+        fail("no slow master given (fourth argument)")
     busy = Desk("mid-audit")
-    busy.choose_file("Choose CSV or XLSX", MASTER)
-    name = os.path.basename(MASTER)
-    wait_for("the master to load", lambda: busy.has(name + " \u00b7 200,000 rows"), 180)
+    busy.choose_file("Choose CSV or XLSX", SLOW_MASTER)
+    name = os.path.basename(SLOW_MASTER)
+    wait_for("the master to load", lambda: busy.has(name + " \u00b7 100,000 rows"), 180)
     busy.press("Audit vendors")
     phase = wait_for("the audit's progress", busy.progress_phase, 30)
     busy.screenshot("9-mid-audit")

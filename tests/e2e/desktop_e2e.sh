@@ -10,11 +10,14 @@ out=${2:-build/e2e}
 rm -rf "$out"
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
-# A 200,000-row master (19.6 MB, within the 20 MiB limit of a chosen file): its audit takes seconds,
-# long enough to close the window while it runs.
+# A 200,000-row master (19.6 MB, within the 20 MiB limit of a chosen file), and 100,000 numbered names
+# ("Supplier 000001", ...), each alike to many others: their audit takes many seconds, long enough to
+# close the window while it runs (the realistic master's takes under one).
 /usr/bin/python3 bench/gen_vendors.py vendors --rows 200000 --out "$data/vendors-200k.csv"
+/usr/bin/python3 bench/gen_vendors.py vendors --rows 100000 --kind numbered-names --out "$data/numbered-100k.csv"
 xvfb-run -a -s "-screen 0 1280x1600x24" \
-  dbus-run-session -- /usr/bin/python3 tests/e2e/desktop_e2e.py "$program" "$out" "$data/vendors-200k.csv"
+  dbus-run-session -- /usr/bin/python3 tests/e2e/desktop_e2e.py "$program" "$out" "$data/vendors-200k.csv" \
+  "$data/numbered-100k.csv"
 # The Review page on the same master: keyboard decisions, a restart and a re-run on an updated master.
 xvfb-run -a -s "-screen 0 1280x800x24" \
   dbus-run-session -- /usr/bin/python3 tests/e2e/review_e2e.py "$program" "$out" "$data/vendors-200k.csv"
