@@ -63,7 +63,7 @@ json employeeOf(const AuditParts& parts, const EmployeeMatch& m) {
 }
 
 json findingLine(const AuditParts& parts, const VendorCells& cells, const Finding& f, const FindingPart& p) {
-    json j = {{"type", "finding"}, {"id", findingId(parts, p)}, {"kind", kindCode(p.kind)},
+    json j = {{"type", "finding"}, {"id", idText(findingId(parts, p))}, {"kind", kindCode(p.kind)},
               {"severity", severityName(f.severity)}};
     json vendors = json::array();
     if (isShared(p.kind)) {
@@ -96,7 +96,7 @@ json findingLine(const AuditParts& parts, const VendorCells& cells, const Findin
 }
 
 json issueObject(const AuditParts& parts, const VendorCells& cells, const IssuePart& issue) {
-    json j = {{"kind", kindCode(issue.kind)}};
+    json j = {{"kind", kindCode(issue.kind)}, {"id", idText(issueId(parts, issue))}};
     if (isShared(issue.kind)) {
         const SharedValue& v = parts.shared[issue.ref];
         json vendors = json::array();
@@ -131,7 +131,7 @@ json issueObject(const AuditParts& parts, const VendorCells& cells, const IssueP
 
 } // namespace
 
-std::string findingId(const AuditParts& parts, const FindingPart& p) {
+uint64_t findingId(const AuditParts& parts, const FindingPart& p) {
     std::vector<std::string_view> vendors, values;
     if (isShared(p.kind)) {
         const SharedValue& v = parts.shared[p.a];
@@ -152,10 +152,31 @@ std::string findingId(const AuditParts& parts, const FindingPart& p) {
     for (auto v : vendors) f.part(v);
     f.part("\x1e");
     for (auto v : values) f.part(v);
+    return f.h;
+}
+
+uint64_t issueId(std::string_view kind, std::string_view vendor, std::string_view subject, std::string_view fact0,
+                 std::string_view fact1) {
+    Fnv f;
+    // Apart from every finding id, whose first part is a kind code.
+    f.part("issue");
+    for (std::string_view part : {kind, vendor, subject, fact0, fact1}) f.part(part);
+    return f.h;
+}
+
+uint64_t issueId(const AuditParts& parts, const IssuePart& issue) {
+    const audit::IssueFacts f = audit::issueFacts(parts, issue);
+    return issueId(kindCode(issue.kind), f.vendor, f.subject, f.facts[0], f.facts[1]);
+}
+
+std::string idText(uint64_t id) {
     char text[20];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(f.h));
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(id));
     return text;
 }
+
+size_t BaselineMarks::knownFindings() const { return static_cast<size_t>(std::count(findingKnown.begin(), findingKnown.end(), true)); }
+size_t BaselineMarks::knownIssues() const { return static_cast<size_t>(std::count(issueKnown.begin(), issueKnown.end(), true)); }
 
 void writeAuditNdjson(const TableMap& tables, const ColumnChoices& choices, const AuditResult& result,
                       const NdjsonOptions& options, const std::function<void(std::string_view)>& sink) {
@@ -177,6 +198,27 @@ void writeAuditNdjson(const TableMap& tables, const ColumnChoices& choices, cons
     const double clean = n == 0 ? 1.0 : 1.0 - static_cast<double>(flagged) / static_cast<double>(n);
     header["metrics"] = {{"vendors", n}, {"withIssues", flagged}, {"highRisk", high},
                          {"cleanPercent", std::llround(clean * 100.0)}, {"findings", result.findings.size()}};
+    const size_t findings = std::min(result.findings.size(), parts.findings.size());
+    const BaselineMarks* marks = options.baseline;
+    const size_t knownFindings = marks ? marks->knownFindings() : 0;
+    const size_t leftOut = options.onlyNew ? knownFindings : 0;
+    header["content"] = options.onlyNew ? "new" : "all";
+    header["knownLeftOut"] = leftOut;
+    header["lines"] = {{"findings", findings - leftOut},
+                       {"rows", options.findingsOnly ? 0 : parts.rows.size()},
+                       {"resolved", marks ? marks->resolved.size() : 0}};
+    if (marks) {
+        size_t resolvedFindings = 0;
+        for (const auto& r : marks->resolved) resolvedFindings += r.finding;
+        const size_t knownIssues = marks->knownIssues();
+        header["baseline"] = {
+            {"file", marks->file},
+            {"findings", {{"new", findings - knownFindings}, {"known", knownFindings}, {"resolved", resolvedFindings}}},
+            {"issues", {{"new", parts.issues.size() - knownIssues}, {"known", knownIssues},
+                        {"resolved", marks->resolved.size() - resolvedFindings}}}};
+    } else {
+        header["baseline"] = nullptr;
+    }
     sink(line(header));
 
     std::string out;
@@ -186,47 +228,40 @@ void writeAuditNdjson(const TableMap& tables, const ColumnChoices& choices, cons
             out.clear();
         }
     };
-    for (size_t k = 0; k < result.findings.size() && k < parts.findings.size(); ++k) {
+    for (size_t k = 0; k < findings; ++k) {
+        const bool known = marks && marks->findingKnown[k];
+        if (known && options.onlyNew) continue;
         json j = findingLine(parts, cells, result.findings[k], parts.findings[k]);
-        if (options.baseline) {
-            const bool known = options.baseline->count(j["id"].get<std::string>()) > 0;
-            if (known && options.onlyNew) continue;
-            j["baseline"] = known ? "known" : "new";
-        }
+        if (marks) j["baseline"] = known ? "known" : "new";
         out += line(j);
         flush(false);
     }
-    for (size_t t = 0; t < parts.rows.size(); ++t) {
-        const RowPart& row = parts.rows[t];
-        json j = {{"type", "row"}};
-        j.update(cells.vendor(row.row));
-        j["severity"] = table && table->rowSeverities[t] ? json(severityName(*table->rowSeverities[t])) : json(nullptr);
-        j["issueCount"] = row.count;
-        json issues = json::array();
-        for (const IssuePart& issue : audit::issuesOfRow(parts, t)) issues.push_back(issueObject(parts, cells, issue));
-        j["issues"] = std::move(issues);
-        out += line(j);
-        flush(false);
+    if (!options.findingsOnly) {
+        const IssuePart* first = parts.issues.data();
+        for (size_t t = 0; t < parts.rows.size(); ++t) {
+            const RowPart& row = parts.rows[t];
+            json j = {{"type", "row"}};
+            j.update(cells.vendor(row.row));
+            j["severity"] = table && table->rowSeverities[t] ? json(severityName(*table->rowSeverities[t])) : json(nullptr);
+            j["issueCount"] = row.count;
+            json issues = json::array();
+            for (const IssuePart& issue : audit::issuesOfRow(parts, t)) {
+                json i = issueObject(parts, cells, issue);
+                if (marks) i["baseline"] = marks->issueKnown[static_cast<size_t>(&issue - first)] ? "known" : "new";
+                issues.push_back(std::move(i));
+            }
+            j["issues"] = std::move(issues);
+            out += line(j);
+            flush(false);
+        }
+    }
+    if (marks) {
+        for (const auto& r : marks->resolved) {
+            out += line({{"type", "resolved"}, {"of", r.finding ? "finding" : "issue"}, {"id", idText(r.id)}, {"kind", r.kind}});
+            flush(false);
+        }
     }
     flush(true);
-}
-
-std::unordered_set<std::string> baselineIds(std::string_view ndjson) {
-    std::unordered_set<std::string> ids;
-    size_t number = 0;
-    while (!ndjson.empty()) {
-        const size_t end = ndjson.find('\n');
-        const std::string_view text = ndjson.substr(0, end);
-        ndjson = end == std::string_view::npos ? std::string_view() : ndjson.substr(end + 1);
-        ++number;
-        if (text.find_first_not_of(" \t\r") == std::string_view::npos) continue;
-        const json j = json::parse(text, nullptr, false);
-        if (j.is_discarded() || !j.is_object()) throw std::runtime_error("line " + std::to_string(number) + " is not a JSON object");
-        const auto type = j.find("type");
-        const auto id = j.find("id");
-        if (type != j.end() && *type == "finding" && id != j.end() && id->is_string()) ids.insert(id->get<std::string>());
-    }
-    return ids;
 }
 
 } // namespace corvanel::cli

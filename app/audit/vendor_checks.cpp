@@ -1,6 +1,7 @@
 #include "audit/audit.hpp"
 #include "audit/equal_keys.hpp"
 #include "audit/run_state.hpp"
+#include "audit/vendor_keys.hpp"
 #include "text/unicode.hpp"
 
 #include <algorithm>
@@ -393,34 +394,19 @@ IssueTable renderTexts(RunState& state, std::vector<Finding>& findings) {
     return table;
 }
 
-// The review keys of flagged rows (empty for the others): the ID where an ID column is mapped, else
-// the name key; keeps the name keys of flagged rows only.
+// The vendor keys of flagged rows (empty for the others); keeps the name keys of flagged rows only.
 void addReviewKeys(RunState& state, TextPool& nameKeys, ptrdiff_t idColumn) {
     AuditParts& parts = state.parts;
     const auto n = static_cast<uint32_t>(state.issues.size());
-    const auto flagged = [&](size_t r) { return state.issues[r].count > 0; };
-    if (nameKeys.size()) {
-        nameKeys.keepOnly(flagged);
-    } else {
+    std::vector<bool> flagged(n);
+    for (uint32_t r = 0; r < n; ++r) flagged[r] = state.issues[r].count > 0;
+    if (!nameKeys.size()) {
         nameKeys.reserve(n, 0);
         for (uint32_t r = 0; r < n; ++r) nameKeys.add({});
     }
+    assignVendorKeys(state, nameKeys, idColumn, flagged);
+    nameKeys.keepOnly([&](size_t r) { return flagged[r]; });
     parts.nameKeys = std::move(nameKeys);
-    size_t idBytes = 0;
-    for (uint32_t r = 0; r < n; ++r)
-        if (flagged(r)) idBytes += parts.idMapped && idColumn >= 0 ? state.vendors.cell(r, idColumn).size() : parts.nameKeys[r].size();
-    TextPool vendorKeys;
-    vendorKeys.reserve(n, idBytes);
-    for (uint32_t r = 0; r < n; ++r) {
-        if (!flagged(r)) {
-            vendorKeys.add({});
-        } else if (parts.idMapped) {
-            vendorKeys.add(idColumn < 0 ? std::string_view() : state.vendors.cell(r, idColumn));
-        } else {
-            vendorKeys.add(parts.nameKeys[r]);
-        }
-    }
-    parts.vendorKeys = std::move(vendorKeys);
 }
 
 // Findings by severity, stable (a 200,000-row run has 150,000): a counting sort of the parts, whose

@@ -107,7 +107,7 @@ TEST(Ndjson, LinesAgreeWithTheJsonResult) {
         ASSERT_FALSE(all.empty()) << c.what;
         const json& header = all.front();
         EXPECT_EQ(header.at("type"), "header") << c.what;
-        EXPECT_EQ(header.at("schemaVersion"), 1) << c.what;
+        EXPECT_EQ(header.at("schemaVersion"), 2) << c.what;
         EXPECT_EQ(header.at("metrics").at("vendors").dump(), whole["result"]["metrics"][0]["value"].get<std::string>());
         EXPECT_EQ(header.at("metrics").at("withIssues").dump(), whole["result"]["metrics"][1]["value"].get<std::string>());
         EXPECT_EQ(header.at("metrics").at("highRisk").dump(), whole["result"]["metrics"][2]["value"].get<std::string>());
@@ -201,7 +201,8 @@ TEST(Ndjson, BaselineMarksNewAndKnownFindings) {
 TEST(Ndjson, UsageAndBaselineErrors) {
     TempDir dir;
     const std::string v = dir.file("v.csv", master(kRows));
-    const std::string bad = dir.file("bad.ndjson", "{\"type\":\"header\"}\nnot json\n");
+    const std::string bad = dir.file(
+        "bad.ndjson", "{\"type\":\"header\",\"schemaVersion\":2,\"tool\":\"corvanel\",\"content\":\"all\"}\nnot json\n");
     struct Case {
         std::vector<std::string> args;
         int code;
@@ -209,7 +210,7 @@ TEST(Ndjson, UsageAndBaselineErrors) {
     };
     const Case cases[] = {
         {{"audit", v, "--format", "ndjson"}, 2, "--format ndjson needs --json OUT"},
-        {{"audit", v, "--json", dir.path("o.json"), "--baseline", bad}, 2, "--baseline and --only-new need --format ndjson"},
+        {{"audit", v, "--json", dir.path("o.json"), "--baseline", bad}, 2, "--baseline, --only-new and --findings-only need --format ndjson"},
         {{"audit", v, "--format", "ndjson", "--json", dir.path("o.json"), "--only-new"}, 2, "--only-new needs --baseline FILE"},
         {{"audit", v, "--format", "xml", "--json", dir.path("o.json")}, 2, "xml"},
         {{"audit", v, "--format", "ndjson", "--json", dir.path("o.json"), "--baseline", bad}, 1,
