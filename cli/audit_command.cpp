@@ -94,7 +94,7 @@ uint64_t loadInto(AuditWorkspace& workspace, const std::string& inputId, const s
 
 // Loads the vendors (or the sample) and the staff list; names the inputs for the ndjson header.
 void loadInputs(AuditWorkspace& workspace, const AuditOptions& options, OrderedMap<std::string>& labels,
-                std::vector<NdjsonInput>& inputs) {
+                std::vector<NdjsonInput>& inputs, std::ostream& err) {
     if (options.sample) {
         workspace.loadSample();
         labels.set("vendors", "the vendor sample");
@@ -107,6 +107,8 @@ void loadInputs(AuditWorkspace& workspace, const AuditOptions& options, OrderedM
         const uint64_t bytes = loadInto(workspace, "vendors", options.vendors, *labels.find("vendors"),
                                         toReadOptions(options.vendorInput, "audit"));
         inputs.push_back({"vendors", shownName(options.vendors), bytes});
+        if (const auto* t = workspace.tables().find("vendors"); t && *t && !options.quiet)
+            if (const std::string hint = delimiterHint(*labels.find("vendors"), **t); !hint.empty()) err << hint << "\n";
     }
     if (!options.staff.empty()) {
         labels.set("staff", "staff " + shownName(options.staff));
@@ -278,7 +280,7 @@ int runAudit(const AuditOptions& options, std::ostream& out, std::ostream& err) 
     AuditWorkspace workspace(toolDescriptor(), std::make_shared<SyncJobRunner>());
     OrderedMap<std::string> labels;
     NdjsonOptions ndjsonOptions{CORVANEL_VERSION, {}, nullptr, options.onlyNew, options.findingsOnly};
-    loadInputs(workspace, options, labels, ndjsonOptions.inputs);
+    loadInputs(workspace, options, labels, ndjsonOptions.inputs, err);
     applyColumnOptions(workspace, options.columns, labels);
     if (!options.quiet) err << mappingLine(workspace) << "\n" << std::flush;
     checkMapping(workspace, options, labels);

@@ -48,6 +48,13 @@ std::filesystem::path leadsTo(std::filesystem::path p, std::error_code& ec) {
 
 } // namespace
 
+std::string delimiterHint(const std::string& label, const intake::DataTable& table) {
+    if (table.columnCount() != 1 || table.sheetName || table.headers.empty()) return {};
+    if (std::string_view(table.headers[0]).find('|') == std::string_view::npos) return {};
+    return "corvanel: warning: " + label + " was read as one column, but its header holds '|': for a pipe-separated "
+           "file use --delimiter '|'";
+}
+
 bool sameFile(const std::string& a, const std::string& b) {
     namespace fs = std::filesystem;
     if (a == "-" || b == "-") return false;

@@ -2,6 +2,7 @@
 // output paths made before anything is read.
 #pragma once
 #include "fileio/input_file.hpp"
+#include "intake/data_table.hpp"
 #include "usage.hpp"
 
 #include <memory>
@@ -22,6 +23,10 @@ std::string shownName(const std::string& path);
 
 // Reads an input of at most the intake limit; `label` names it in messages ("vendors v.csv").
 fileio::InputFile readInput(const std::string& label, const std::string& path);
+
+// A hint for a text file read as one column whose header holds '|' (a pipe-separated export):
+// "... use --delimiter '|'"; empty otherwise.
+std::string delimiterHint(const std::string& label, const intake::DataTable& table);
 
 // Two names of one file: equal paths, or (when both exist) the same file by another path or link.
 bool sameFile(const std::string& a, const std::string& b);
