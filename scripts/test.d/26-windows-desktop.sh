@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 qt=$(bash scripts/windows/toolchain.sh --print-prefix | sed -n 's/^qt //p')
-if [ ! -f "$(dirname "$qt")/stamps/qtkeychain" ]; then
+if [ ! -f "$(dirname "$qt")/stamps/translations" ]; then
   echo "Windows desktop and installer: not checked, the Windows Qt is not in the toolchain cache ($qt);" \
        "scripts/windows/toolchain.sh qt builds it"
   exit 0
