@@ -1,6 +1,7 @@
 #include "ndjson_out.hpp"
 
 #include "audit/texts.hpp"
+#include "json_text.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -42,13 +43,22 @@ public:
         id_ = column("id");
         name_ = column("name");
     }
-    json vendor(uint32_t row) const {
-        return {{"row", row + 1}, {"id", cell(row, id_)}, {"name", cell(row, name_)}};
+    // "row", "id", "name" as members of the object being written.
+    void members(CompactJson& j, uint32_t row) const {
+        j.key("row");
+        j.number(uint64_t{row} + 1);
+        j.member("id", cell(row, id_));
+        j.member("name", cell(row, name_));
+    }
+    void vendor(CompactJson& j, uint32_t row) const {
+        j.beginObject();
+        members(j, row);
+        j.endObject();
     }
 
 private:
-    std::string cell(uint32_t row, ptrdiff_t c) const {
-        return table_ && c >= 0 ? std::string(table_->cell(row, c)) : std::string();
+    std::string_view cell(uint32_t row, ptrdiff_t c) const {
+        return table_ && c >= 0 ? table_->cell(row, c) : std::string_view();
     }
     const intake::DataTable* table_ = nullptr;
     ptrdiff_t id_ = -1, name_ = -1;
@@ -58,75 +68,107 @@ std::string line(const json& j) { return j.dump(-1, ' ', false, json::error_hand
 
 double roundedSimilarity(double s) { return std::round(s * 10000.0) / 10000.0; }
 
-json employeeOf(const AuditParts& parts, const EmployeeMatch& m) {
-    return {{"row", m.employeeRow + 1}, {"label", parts.texts[m.employee]}, {"column", parts.texts[m.column]}};
+void employeeOf(CompactJson& j, const AuditParts& parts, const EmployeeMatch& m) {
+    j.key("employee");
+    j.beginObject();
+    j.key("row");
+    j.number(uint64_t{m.employeeRow} + 1);
+    j.member("label", parts.texts[m.employee]);
+    j.member("column", parts.texts[m.column]);
+    j.endObject();
 }
 
-json findingLine(const AuditParts& parts, const VendorCells& cells, const Finding& f, const FindingPart& p) {
-    json j = {{"type", "finding"}, {"id", idText(findingId(parts, p))}, {"kind", kindCode(p.kind)},
-              {"severity", severityName(f.severity)}};
-    json vendors = json::array();
+void findingLine(std::string& out, const AuditParts& parts, const VendorCells& cells, const Finding& f, const FindingPart& p,
+                 uint64_t id, const char* mark) {
+    CompactJson j(out);
+    j.beginObject();
+    j.member("type", "finding");
+    j.member("id", idText(id));
+    j.member("kind", kindCode(p.kind));
+    j.member("severity", severityName(f.severity));
+    j.key("vendors");
+    j.beginArray();
     if (isShared(p.kind)) {
         const SharedValue& v = parts.shared[p.a];
-        for (uint32_t r : sharedRows(parts, v)) vendors.push_back(cells.vendor(r));
-        j["vendors"] = std::move(vendors);
-        j["value"] = parts.texts[v.shown];
-        j["key"] = parts.texts[v.key];
+        for (uint32_t r : sharedRows(parts, v)) cells.vendor(j, r);
+        j.endArray();
+        j.member("value", parts.texts[v.shown]);
+        j.member("key", parts.texts[v.key]);
     } else if (isEmployee(p.kind)) {
         const EmployeeMatch& m = parts.employeeMatches[p.a];
-        vendors.push_back(cells.vendor(m.vendorRow));
-        j["vendors"] = std::move(vendors);
-        j["employee"] = employeeOf(parts, m);
-        j["value"] = parts.texts[m.shown];
-        j["key"] = parts.texts[m.key];
+        cells.vendor(j, m.vendorRow);
+        j.endArray();
+        employeeOf(j, parts, m);
+        j.member("value", parts.texts[m.shown]);
+        j.member("key", parts.texts[m.key]);
     } else if (p.kind == PartKind::lookalike) {
-        vendors.push_back(cells.vendor(p.a));
-        vendors.push_back(cells.vendor(p.b));
-        j["vendors"] = std::move(vendors);
-        j["nameKeys"] = {parts.nameKeys[p.a], parts.nameKeys[p.b]};
-        j["distance"] = audit::nameKeyDistance(parts.nameKeys[p.a], parts.nameKeys[p.b]);
-        j["similarity"] = roundedSimilarity(p.similarity);
+        cells.vendor(j, p.a);
+        cells.vendor(j, p.b);
+        j.endArray();
+        j.key("nameKeys");
+        j.beginArray();
+        j.string(parts.nameKeys[p.a]);
+        j.string(parts.nameKeys[p.b]);
+        j.endArray();
+        j.key("distance");
+        j.number(uint64_t{audit::nameKeyDistance(parts.nameKeys[p.a], parts.nameKeys[p.b])});
+        j.key("similarity");
+        j.number(roundedSimilarity(p.similarity));
     } else {
-        j["vendors"] = std::move(vendors);
-        j["count"] = p.count();
+        j.endArray();
+        j.key("count");
+        j.number(uint64_t{p.count()});
     }
-    j["title"] = audit::findingTitle(parts, p);
-    j["detail"] = audit::findingDetail(parts, p);
-    return j;
+    j.member("title", f.title);
+    j.member("detail", f.detail);
+    if (mark) j.member("baseline", mark);
+    j.endObject();
+    out += '\n';
 }
 
-json issueObject(const AuditParts& parts, const VendorCells& cells, const IssuePart& issue) {
-    json j = {{"kind", kindCode(issue.kind)}, {"id", idText(issueId(parts, issue))}};
+// A row's issue. One of a shared value names its finding by id instead of repeating the group (a
+// group of 200,000 vendors would repeat it 200,000 times); its text is the finding's detail.
+void issueObject(CompactJson& j, const AuditParts& parts, const VendorCells& cells, const IssuePart& issue,
+                 const std::vector<uint64_t>& sharedFinding, const char* mark) {
+    j.beginObject();
+    j.member("kind", kindCode(issue.kind));
+    j.member("id", idText(issueId(parts, issue)));
     if (isShared(issue.kind)) {
-        const SharedValue& v = parts.shared[issue.ref];
-        json vendors = json::array();
-        size_t named = 0;
-        for (uint32_t r : sharedRows(parts, v)) {
-            if (r == issue.row) continue;
-            if (named == audit::kNamedInIssue) break;
-            vendors.push_back(cells.vendor(r));
-            ++named;
-        }
-        j["vendors"] = std::move(vendors);
-        j["more"] = v.size() - 1 - named;
-        j["value"] = parts.texts[v.shown];
-        j["key"] = parts.texts[v.key];
+        j.member("finding", idText(sharedFinding[issue.ref]));
     } else if (issue.kind == PartKind::lookalike) {
-        j["vendors"] = json::array({cells.vendor(issue.ref)});
-        j["nameKeys"] = {parts.nameKeys[issue.row], parts.nameKeys[issue.ref]};
+        j.key("vendors");
+        j.beginArray();
+        cells.vendor(j, issue.ref);
+        j.endArray();
+        j.key("nameKeys");
+        j.beginArray();
+        j.string(parts.nameKeys[issue.row]);
+        j.string(parts.nameKeys[issue.ref]);
+        j.endArray();
     } else if (issue.kind == PartKind::lookalikeMore) {
-        j["more"] = issue.ref;
+        j.key("more");
+        j.number(uint64_t{issue.ref});
     } else if (isEmployee(issue.kind)) {
         const EmployeeMatch& m = parts.employeeMatches[issue.ref];
-        j["employee"] = employeeOf(parts, m);
-        j["value"] = parts.texts[m.shown];
-        j["key"] = parts.texts[m.key];
+        employeeOf(j, parts, m);
+        j.member("value", parts.texts[m.shown]);
+        j.member("key", parts.texts[m.key]);
     }
     const audit::IssueFacts facts = audit::issueFacts(parts, issue);
-    j["review"] = {{"vendor", facts.vendor}, {"kind", facts.kind}, {"subject", facts.subject},
-                   {"facts", {facts.facts[0], facts.facts[1]}}};
-    j["text"] = audit::issueText(parts, issue);
-    return j;
+    j.key("review");
+    j.beginObject();
+    j.member("vendor", facts.vendor);
+    j.member("kind", facts.kind);
+    j.member("subject", facts.subject);
+    j.key("facts");
+    j.beginArray();
+    j.string(facts.facts[0]);
+    j.string(facts.facts[1]);
+    j.endArray();
+    j.endObject();
+    if (!isShared(issue.kind)) j.member("text", audit::issueText(parts, issue));
+    if (mark) j.member("baseline", mark);
+    j.endObject();
 }
 
 } // namespace
@@ -228,30 +270,41 @@ void writeAuditNdjson(const TableMap& tables, const ColumnChoices& choices, cons
             out.clear();
         }
     };
+    std::vector<uint64_t> sharedFinding(parts.shared.size(), 0);
     for (size_t k = 0; k < findings; ++k) {
+        const FindingPart& p = parts.findings[k];
+        const uint64_t id = findingId(parts, p);
+        if (isShared(p.kind)) sharedFinding[p.a] = id;
         const bool known = marks && marks->findingKnown[k];
         if (known && options.onlyNew) continue;
-        json j = findingLine(parts, cells, result.findings[k], parts.findings[k]);
-        if (marks) j["baseline"] = known ? "known" : "new";
-        out += line(j);
+        findingLine(out, parts, cells, result.findings[k], p, id, marks ? (known ? "known" : "new") : nullptr);
         flush(false);
     }
     if (!options.findingsOnly) {
         const IssuePart* first = parts.issues.data();
         for (size_t t = 0; t < parts.rows.size(); ++t) {
             const RowPart& row = parts.rows[t];
-            json j = {{"type", "row"}};
-            j.update(cells.vendor(row.row));
-            j["severity"] = table && table->rowSeverities[t] ? json(severityName(*table->rowSeverities[t])) : json(nullptr);
-            j["issueCount"] = row.count;
-            json issues = json::array();
-            for (const IssuePart& issue : audit::issuesOfRow(parts, t)) {
-                json i = issueObject(parts, cells, issue);
-                if (marks) i["baseline"] = marks->issueKnown[static_cast<size_t>(&issue - first)] ? "known" : "new";
-                issues.push_back(std::move(i));
+            CompactJson j(out);
+            j.beginObject();
+            j.member("type", "row");
+            cells.members(j, row.row);
+            j.key("severity");
+            if (table && table->rowSeverities[t]) {
+                j.string(severityName(*table->rowSeverities[t]));
+            } else {
+                j.null();
             }
-            j["issues"] = std::move(issues);
-            out += line(j);
+            j.key("issueCount");
+            j.number(uint64_t{row.count});
+            j.key("issues");
+            j.beginArray();
+            for (const IssuePart& issue : audit::issuesOfRow(parts, t)) {
+                const char* mark = marks ? (marks->issueKnown[static_cast<size_t>(&issue - first)] ? "known" : "new") : nullptr;
+                issueObject(j, parts, cells, issue, sharedFinding, mark);
+            }
+            j.endArray();
+            j.endObject();
+            out += '\n';
             flush(false);
         }
     }
