@@ -14,6 +14,10 @@
 #include <set>
 #include <sstream>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace corvanel::cli {
 namespace {
 
@@ -279,6 +283,42 @@ TEST(Nightly, ReadingCommandsNeverCreateOrChangeAStore) {
     EXPECT_EQ(testing::readFile(store), bytes);
     EXPECT_FALSE(std::filesystem::exists(store + "-wal"));
     EXPECT_FALSE(std::filesystem::exists(store + "-shm"));
+}
+
+// Another user's store: its folder and the file not writable by the reader (run as "nobody" when the
+// tests run as root, where permissions would not stop anything).
+TEST(Nightly, AnotherUsersStoreIsReadWithoutWritingBesideIt) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to read as another user";
+    TempDir dir;
+    ::chmod(dir.path().c_str(), 0755);
+    const std::string v = dir.file("v.csv", kNight1);
+    std::filesystem::create_directory(dir.path("store"));
+    std::filesystem::create_directory(dir.path("out"));
+    ::chmod(dir.path("out").c_str(), 0777);
+    const std::string store = dir.path("store/reviews.sqlite");
+    review::DecisionStore(store).record({{{"V-4", "missing-tax", ""}, 1, review::Status::confirmed, "", "ana", 0}});
+    ::chmod(store.c_str(), 0444);
+    for (mode_t folder : {0555, 0777}) {
+        ::chmod(dir.path("store").c_str(), folder);
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"audit", v, "--quiet", "--reviews", store, "--json", dir.path("out/o.json")},
+              std::vector<std::string>{"reviews", store, "--csv", dir.path("out/r.csv")}}) {
+            const pid_t child = ::fork();
+            if (child == 0) {
+                if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(100);
+                std::ostringstream out, err;
+                ::_exit(runCli(args, out, err));
+            }
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            ASSERT_TRUE(WIFEXITED(status));
+            if (WEXITSTATUS(status) == 100) GTEST_SKIP() << "cannot change user here";
+            EXPECT_EQ(WEXITSTATUS(status), 0) << args[0] << " with the folder " << std::oct << folder;
+            EXPECT_FALSE(std::filesystem::exists(store + "-wal")) << args[0];
+            EXPECT_FALSE(std::filesystem::exists(store + "-shm")) << args[0];
+        }
+    }
+    ::chmod(dir.path("store").c_str(), 0755);
 }
 
 } // namespace
