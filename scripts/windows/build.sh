@@ -48,11 +48,12 @@ else
 fi
 cmake --build $build -j "$jobs"
 rm -rf "$build/dist"
-cmake --install $build --prefix "$build/dist" --strip >/dev/null
+cmake --install $build --prefix "$build/dist" >/dev/null
+x86_64-w64-mingw32-strip --strip-unneeded $(find "$build/dist" -name '*.exe' -o -name '*.dll')
 
 search=("$libs/bin" "$libs/lib")
 [ "$what" = all ] && search+=("$qt/bin")
-deploy=(python3 "$here/deploy.py" --dist "$build/dist" --objdump x86_64-w64-mingw32-objdump)
+deploy=(python3 "$here/deploy.py" --dist "$build/dist" --objdump x86_64-w64-mingw32-objdump --strip x86_64-w64-mingw32-strip)
 for dir in "${search[@]}"; do deploy+=(--search "$dir"); done
 # MinGW's own run-time DLLs (libstdc++, libgcc, winpthread).
 deploy+=(--search "$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")")
