@@ -173,12 +173,20 @@ public:
     bool findingDismissed(size_t f) const;
 
     // The decision records that set the chosen issues of `rows` to `status`: to store, then apply().
-    // Deciding a look-alike issue decides the pair, so the other vendor's issue naming this one is
-    // included. An explicit `Status::open` records a reopening.
+    // One rule for every kind: a decision is the chosen vendors' own. The other vendor of a look-alike
+    // pair, like the other holders of a shared value, keeps its decision on its side of the question.
+    // An explicit `Status::open` records a reopening.
     std::vector<Decision> decisionsFor(std::span<const uint32_t> rows, IssueSelector which, Status status,
                                        std::string_view note, std::string_view user, int64_t timeMs) const;
     // Takes decisions (of this table's issues; others are ignored) into the statuses shown.
     void apply(std::span<const Decision> decisions);
+    // Drops the decisions of these issues: open again, as if never decided (an undone first decision,
+    // or a decision another program took back).
+    void forget(std::span<const IssueKey> keys);
+    // The decision in force for an issue key (also when its facts changed), or null.
+    const Decision* decisionOf(const IssueKey& key) const;
+    // The key of every issue that has a decision, each once.
+    std::vector<IssueKey> decidedKeys() const;
     // decisionsFor + apply: the records to store. Call decisionsFor / apply separately to apply only
     // once the store has accepted them.
     std::vector<Decision> decide(std::span<const uint32_t> rows, IssueSelector which, Status status,
@@ -197,6 +205,7 @@ private:
         bool changed = false;
     };
     void buildKeyIndex();
+    uint32_t issueOfKey(const IssueKey& key) const;  // the first issue with the key, or UINT32_MAX
     void applyStored(const DecisionIndex& decisions);
     // Takes `d` into the issues with its key; their rows are added to `touched`.
     void take(const Decision& d, std::vector<uint32_t>& touched);

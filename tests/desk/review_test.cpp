@@ -10,6 +10,8 @@
 #include <QAccessible>
 #include <QFile>
 
+#include <set>
+
 namespace corvanel::desk_test {
 namespace {
 
@@ -305,6 +307,158 @@ TEST_F(ReviewTest, ArabicMirrorsTheColumnsAndTranslatesThePage) {
     EXPECT_GT(item("sort-severity")->mapToScene({0, 0}).x(), item("sort-status")->mapToScene({0, 0}).x());
     EXPECT_EQ(accessibleName(item("sort-status")), QString::fromUtf8("الحالة"));
     EXPECT_EQ(textOf(item("decideNotAnIssue")), QString::fromUtf8("ليست مشكلة"));
+}
+
+// A selection hidden by a filter is dropped, and a decision with nothing shown changes nothing.
+TEST_F(ReviewTest, DecisionsGoOnlyToRowsThatAreShownAndSelected) {
+    startAndRun(kMaster);
+    openReview();
+    page().select(0);
+    page().toggleStatus("confirmed");  // nothing is confirmed: the list is empty
+    EXPECT_EQ(page().rows()->count(), 0);
+    EXPECT_FALSE(page().hasCurrent());
+    EXPECT_EQ(page().selectedCount(), 0);
+    EXPECT_EQ(page().selectionText(), "1 hidden by the filters, no longer selected");
+    item("reviewRows")->forceActiveFocus();
+    key(Qt::Key_N);
+    EXPECT_FALSE(page().decide("not-an-issue", ""));
+    page().toggleStatus("confirmed");
+    page().selectAll();
+    page().setSearch("Northwind");  // three of six shown: the other three leave the selection
+    EXPECT_EQ(page().selectedCount(), 3);
+    ASSERT_TRUE(page().decide("confirmed", ""));
+    std::set<std::string> decided;
+    for (const auto& d : stored()) decided.insert(d.key.vendor);
+    EXPECT_EQ(decided, (std::set<std::string>{"V3", "V4", "V5"}));
+}
+
+// Ctrl+Z and the snack bar's Undo restore every status and note exactly; large or dismissing
+// decisions ask first, naming the counts.
+TEST_F(ReviewTest, BulkDecisionsAskFirstAndUndoRestoresExactly) {
+    startAndRun(kMaster);
+    openReview();
+    page().setSearch("Quill");
+    page().select(0);
+    ASSERT_TRUE(page().decide("confirmed", "escalated to compliance"));
+    const auto first = stored();
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_TRUE(shown("undoBar"));
+    EXPECT_EQ(item("undoBar")->property("text").toString(), "Decision saved: Confirmed.");
+
+    page().setSearch("");
+    page().selectAll();
+    item("reviewRows")->forceActiveFocus();
+    key(Qt::Key_N);
+    EXPECT_EQ(page().question(), "1 issues now Confirmed will become Not an issue.");
+    EXPECT_EQ(stored(), first);  // nothing yet
+    ASSERT_TRUE(page().confirm());
+    EXPECT_EQ(statuses(), QStringList(6, "not-an-issue"));
+    const size_t historyBefore = review::DecisionStore(reviewFile.toStdString()).history().size();
+
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(stored(), first);  // the confirmed decision as it was, the rest undecided again
+    const auto history = review::DecisionStore(reviewFile.toStdString()).history();
+    ASSERT_GT(history.size(), historyBefore);
+    for (size_t i = historyBefore; i < history.size(); ++i) {
+        const auto& h = history[i];
+        const bool quill = h.key == first[0].key;
+        EXPECT_EQ(h.status, quill ? review::Status::confirmed : review::Status::open);
+        EXPECT_EQ(h.note, quill ? "escalated to compliance" : "");
+    }
+    page().setSearch("Quill");
+    page().select(0);
+    EXPECT_EQ(page().issues()->rows().at(0).status, "confirmed");
+    EXPECT_EQ(page().noteText(), "escalated to compliance");
+
+    // The snack bar's Undo takes the first decision back too; then there is nothing left to undo.
+    click(item("undoBar")->findChild<QQuickItem*>("snackBarAction"));
+    EXPECT_TRUE(stored().empty());
+    EXPECT_FALSE(page().undo());
+
+}
+
+TEST_F(ReviewTest, ADecisionOverMoreThanFiftyVendorsAsksFirst) {
+    QByteArray many = "id,name,tax_id,bank\n";
+    for (int i = 0; i < 60; ++i)
+        many += "M" + QByteArray::number(i) + ",Firm " + QByteArray::number(i * 7919) + "qz,T" + QByteArray::number(i) + ",\n";
+    startAndRun(many);
+    openReview();
+    page().selectAll();
+    item("reviewRows")->forceActiveFocus();
+    key(Qt::Key_C);
+    EXPECT_EQ(page().question(), "60 vendors will be marked Confirmed.");
+    page().cancelQuestion();
+    EXPECT_TRUE(stored().empty());
+    EXPECT_FALSE(page().decide("confirmed", ""));
+    ASSERT_TRUE(page().confirm());
+    EXPECT_GE(stored().size(), 60u);
+}
+
+// One rule for every kind: deciding one vendor of a look-alike pair leaves the other's decision.
+TEST_F(ReviewTest, ALookAlikeDecisionLeavesTheOtherVendorsOwn) {
+    startAndRun(kMaster);
+    openReview();
+    page().setSearch("Northwind");
+    page().select(0);
+    const QString first = page().currentVendor();
+    ASSERT_TRUE(page().decide("confirmed", "same owner"));
+    EXPECT_TRUE(shown("decisionRule"));
+    page().select(1);
+    EXPECT_EQ(page().noteText(), "");  // the other vendor's note is its own, empty until decided
+    ASSERT_TRUE(page().decide("not-an-issue", ""));
+    page().select(0);
+    EXPECT_EQ(page().currentVendor(), first);
+    for (const auto& issue : page().issues()->rows()) EXPECT_EQ(issue.status, "confirmed") << issue.text.toStdString();
+    EXPECT_EQ(page().noteText(), "same owner");
+}
+
+// The note belongs to the vendor being decided: drafts are kept per vendor until saved or discarded.
+TEST_F(ReviewTest, NoteDraftsAreKeptPerVendorUntilSavedOrDiscarded) {
+    startAndRun(kMaster);
+    openReview();
+    page().select(0);
+    item("noteField")->setProperty("text", "call the vendor");
+    EXPECT_TRUE(page().hasDraft());
+    EXPECT_TRUE(shown("draftBar"));
+    page().select(1);
+    EXPECT_EQ(textOf(item("noteField")), "");
+    EXPECT_FALSE(page().hasDraft());
+    page().select(0);
+    EXPECT_EQ(textOf(item("noteField")), "call the vendor");
+    click("decideConfirmed");
+    EXPECT_FALSE(page().hasDraft());
+    EXPECT_EQ(stored().at(0).note, "call the vendor");
+    page().setDraft("second thoughts");
+    click("discardDraftButton");
+    EXPECT_EQ(page().noteText(), "call the vendor");
+}
+
+// Two windows on one store: the other's decisions are read again, and never overwritten unseen.
+TEST_F(ReviewTest, AnotherWindowsDecisionsAreReadAndNotOverwritten) {
+    startAndRun(kMaster);
+    openReview();
+    page().setSearch("Quill");
+    page().select(0);
+    ASSERT_TRUE(page().decide("confirmed", ""));
+    review::Decision other = stored().at(0);
+    other.status = review::Status::notAnIssue;
+    other.note = "from the other window";
+    other.timeMs += 1000;
+    review::DecisionStore(reviewFile.toStdString()).record({other});
+    session().reread();  // as when the window gains the focus
+    EXPECT_EQ(page().issues()->rows().at(0).status, "not-an-issue");
+    EXPECT_EQ(page().noteText(), "from the other window");
+
+    // Decided elsewhere while this window still shows the old status: refused, and shown.
+    other.status = review::Status::confirmed;
+    other.timeMs += 1000;
+    review::DecisionStore(reviewFile.toStdString()).record({other});
+    QString notice;
+    QObject::connect(&session(), &screens::ReviewSession::notice, [&](const QString& m) { notice = m; });
+    EXPECT_FALSE(page().decide("open", ""));
+    EXPECT_TRUE(notice.contains("decided in another window")) << notice.toStdString();
+    EXPECT_EQ(stored().at(0), other);
+    EXPECT_EQ(page().issues()->rows().at(0).status, "confirmed");
 }
 
 } // namespace

@@ -176,12 +176,13 @@ TEST(ReviewTable, DecisionsSetStatusesAndComeBackOpenWhenFactsChange) {
     hide.hideDismissed = true;
     EXPECT_EQ(table.view(hide), (Rows{V1, V2, V3, V6, V7}));
 
-    // Deciding V1's look-alikes decides both pairs, on both sides.
+    // Deciding V1's look-alikes decides V1's side of both pairs only: V2 and V3 keep their own.
     const auto pairs = decide({V1}, {kindBit(PartKind::lookalike)}, Status::confirmed, "");
-    ASSERT_EQ(pairs.size(), 4u);
+    ASSERT_EQ(pairs.size(), 2u);
+    for (const Decision& d : pairs) EXPECT_EQ(d.key.vendor, "V1");
     EXPECT_EQ(table.row(V1).status, RowStatus::mixed);
-    EXPECT_EQ(table.row(V2).status, RowStatus::mixed);
-    EXPECT_EQ(table.row(V3).status, RowStatus::confirmed);
+    EXPECT_EQ(table.row(V2).status, RowStatus::open);
+    EXPECT_EQ(table.row(V3).status, RowStatus::open);
 
     // One issue of one row: the shared tax ID of V1. Its finding stays until V2's is dismissed too.
     decide({V1}, {kAllKinds, 0}, Status::notAnIssue, "same group");
@@ -201,7 +202,11 @@ TEST(ReviewTable, DecisionsSetStatusesAndComeBackOpenWhenFactsChange) {
     decide({V2}, {kindBit(PartKind::sharedTax)}, Status::notAnIssue, "");
     EXPECT_TRUE(table.findingDismissed(sharedTax));
     EXPECT_FALSE(table.findingDismissed(v1v2));  // confirmed
+    // V2 dismissing its side of the pair leaves V1's "Confirmed" as it was.
     decide({V2}, {kindBit(PartKind::lookalike)}, Status::notAnIssue, "");
+    EXPECT_EQ(table.detail(V1).issues[1].status, Status::confirmed);
+    EXPECT_FALSE(table.findingDismissed(v1v2));
+    decide({V1}, {kAllKinds, 1}, Status::notAnIssue, "");
     EXPECT_TRUE(table.findingDismissed(v1v2));
     EXPECT_FALSE(table.findingDismissed(v1v3));
     EXPECT_FALSE(table.findingDismissed(employee));
@@ -214,8 +219,8 @@ TEST(ReviewTable, DecisionsSetStatusesAndComeBackOpenWhenFactsChange) {
     EXPECT_EQ(table.view(mixed), (Rows{V1}));
     const ReviewCounts counts = table.counts();
     EXPECT_EQ(counts.notAnIssue, 5u);  // V4, both shared tax IDs, V1 ~ V2 on both sides
-    EXPECT_EQ(counts.confirmed, 2u);   // V1 ~ V3 on both sides
-    EXPECT_EQ(counts.reviewed, 7u);
+    EXPECT_EQ(counts.confirmed, 1u);   // V1 ~ V3 on V1's side
+    EXPECT_EQ(counts.reviewed, 6u);
 
     // A reopening is recorded like any decision.
     decide({V4}, {}, Status::open, "");
@@ -225,7 +230,7 @@ TEST(ReviewTable, DecisionsSetStatusesAndComeBackOpenWhenFactsChange) {
     // The same run with the stored decisions: every status as decided.
     const ReviewTable reopened(table.result(), std::make_unique<DecisionIndex>(stored).get());
     EXPECT_EQ(statuses(reopened), statuses(table));
-    EXPECT_EQ(reopened.counts().reviewed, 6u);  // V4 reopened
+    EXPECT_EQ(reopened.counts().reviewed, 5u);  // V4 reopened
 
     // A later run where V1 and V2 share another tax ID: those issues are open again and marked
     // changed, the note still shown; the look-alikes rest on the same names and keep their status.
@@ -240,7 +245,8 @@ TEST(ReviewTable, DecisionsSetStatusesAndComeBackOpenWhenFactsChange) {
     EXPECT_FALSE(v1.issues[2].changed);
     EXPECT_TRUE(later.row(V1).changed);
     EXPECT_FALSE(later.row(V3).changed);
-    EXPECT_EQ(later.row(V3).status, RowStatus::confirmed);
+    EXPECT_EQ(later.row(V3).status, RowStatus::open);  // never decided on its side
+    EXPECT_EQ(later.detail(V2).issues[1].status, Status::notAnIssue);
 
     // Decisions of issues the run does not have change nothing.
     ReviewTable other(table.result());

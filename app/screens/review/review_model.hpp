@@ -10,6 +10,8 @@
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
+#include <unordered_map>
+
 namespace corvanel::screens {
 
 class ReviewModel;
@@ -56,7 +58,12 @@ class ReviewModel : public QObject {
     Q_PROPERTY(QString clusterText READ clusterText NOTIFY currentChanged)
     Q_PROPERTY(int selectedCount READ selectedCount NOTIFY selectionChanged)
     Q_PROPERTY(QString selectionText READ selectionText NOTIFY selectionChanged)
-    Q_PROPERTY(QString currentNote READ currentNote NOTIFY currentChanged)
+    // The note field: the current vendor's unsaved draft, else its decisions' own note ("" for a
+    // vendor never decided, or whose decisions carry different notes).
+    Q_PROPERTY(QString noteText READ noteText NOTIFY noteChanged)
+    Q_PROPERTY(bool hasDraft READ hasDraft NOTIFY noteChanged)
+    // A decision waiting for the analyst's go-ahead: what it would do ("" when none waits).
+    Q_PROPERTY(QString question READ question NOTIFY questionChanged)
 
 public:
     ReviewModel(ReviewSession& session, QObject* parent = nullptr);
@@ -83,7 +90,9 @@ public:
     QString clusterText() const;
     int selectedCount() const { return selectedCount_; }
     QString selectionText() const;
-    QString currentNote() const;
+    QString noteText() const;
+    bool hasDraft() const;
+    QString question() const { return question_; }
 
     const review::ReviewTable& table() const { return session_.table(); }
     const std::vector<uint32_t>& view() const { return view_; }
@@ -113,11 +122,21 @@ public:
     // Selects every vendor of the current row's look-alike group.
     Q_INVOKABLE void selectCluster();
 
-    // Sets every issue of the selected rows (the current row when none is selected) to a status
-    // ("open", "confirmed", "not-an-issue") with the note. False when nothing was stored.
+    // Sets every issue of the selected rows that are shown (the current row when none is selected)
+    // to a status ("open", "confirmed", "not-an-issue") with the note. A decision over more than
+    // kAskAbove vendors, or one that would mark a "Confirmed" issue "Not an issue", waits for
+    // confirm() with `question` saying what it would do. False when nothing was stored (yet).
     Q_INVOKABLE bool decide(const QString& status, const QString& note);
-    // Sets one issue of the current row (its place in `issues`).
+    // Sets one issue of the current row (its place in `issues`), asking first like decide().
     Q_INVOKABLE bool decideIssue(int issue, const QString& status, const QString& note);
+    Q_INVOKABLE bool confirm();
+    Q_INVOKABLE void cancelQuestion();
+    Q_INVOKABLE bool undo() { return session_.undo(); }
+    static constexpr size_t kAskAbove = 50;
+
+    // The note field's text for the current vendor, kept until it is saved with a decision or discarded.
+    Q_INVOKABLE void setDraft(const QString& text);
+    Q_INVOKABLE void discardDraft();
 
 public slots:
     void refresh();
@@ -126,6 +145,8 @@ signals:
     void viewChanged();
     void currentChanged();
     void selectionChanged();
+    void noteChanged();
+    void questionChanged();
 
 private:
     void renew();          // the view, selection and detail built again from the session's table
@@ -135,6 +156,9 @@ private:
     void rebuildDetail();
     void setCurrent(uint32_t row);
     void clearSelection();
+    QString ownNote() const;
+    bool propose(std::vector<uint32_t> rows, review::IssueSelector which, review::Status status, const QString& note);
+    bool commit(const ReviewSession::Plan& plan, const std::vector<uint32_t>& rows);
 
     ReviewSession& session_;
     bool stale_ = false;  // the session has a new table that this page has not built its view from
@@ -153,6 +177,12 @@ private:
     int selectedCount_ = 0;
     uint32_t current_ = review::ReviewTable::kNoRow;
     uint32_t anchor_ = review::ReviewTable::kNoRow;
+    int deselectedHidden_ = 0;  // selected rows the last filter change hid, and so deselected
+    std::unordered_map<uint32_t, QString> drafts_;  // per table row: the unsaved note
+    // The decision waiting for confirm(), and the rows it was taken on.
+    ReviewSession::Plan pending_;
+    std::vector<uint32_t> pendingRows_;
+    QString question_;
 };
 
 } // namespace corvanel::screens

@@ -6,11 +6,15 @@
 #include "screens/display_text.hpp"
 
 #include <QCoreApplication>
+
 #include <QDateTime>
 #include <QDir>
+#include <QGuiApplication>
 #include <QJSEngine>
 #include <QLocale>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 namespace corvanel::screens {
 namespace {
@@ -25,11 +29,17 @@ QString grouped(uint64_t n) { return shownCount(n); }
 struct ReviewSession::Opened {
     std::unique_ptr<review::DecisionStore> store;
     std::vector<review::Decision> decisions;
+    int64_t counter = 0;
     std::string error;
 };
 
 ReviewSession::ReviewSession(AuditWorkspace& workspace, std::string storePath, QObject* parent)
     : QObject(parent), workspace_(workspace), storePath_(std::move(storePath)), user_(review::currentUserName()) {
+    // Another window may have decided while this one was in the background.
+    if (qGuiApp)
+        connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive) (void)sync();
+        });
     subscription_ = workspace_.subscribe([this](Changes changes) {
         if (changes.has(Change::result)) rebuildTable(true);
     });
@@ -39,6 +49,7 @@ ReviewSession::ReviewSession(AuditWorkspace& workspace, std::string storePath, Q
         auto opened = std::make_shared<Opened>();
         try {
             opened->store = std::make_unique<review::DecisionStore>(path);
+            opened->counter = opened->store->changeCounter();
             opened->decisions = opened->store->decisions();
         } catch (const std::exception& e) {
             opened->store.reset();
@@ -75,6 +86,7 @@ void ReviewSession::finishOpening(std::shared_ptr<Opened> opened) {
     if (opener_.joinable()) opener_.join();
     opening_ = false;
     store_ = std::move(opened->store);
+    storeCounter_ = opened->counter;
     storeError_ = qstr(opened->error);
     if (store_) index_ = review::DecisionIndex(std::move(opened->decisions));
     emit storeChanged();
@@ -86,6 +98,7 @@ void ReviewSession::rebuildTable(bool reread) {
     if (reread && store_ && result) {
         // Other instances may have decided since: a new result sees every stored decision.
         try {
+            storeCounter_ = store_->changeCounter();
             index_ = review::DecisionIndex(store_->decisions());
         } catch (const review::StoreError&) {
             // The decisions read at opening (and taken here since) still apply.
@@ -114,23 +127,141 @@ size_t ReviewSession::flaggedCount() const {
     return result && !result->tables.empty() ? result->tables.front().rows.size() : 0;
 }
 
-bool ReviewSession::decide(std::span<const uint32_t> rows, review::IssueSelector which, review::Status status,
-                           const std::string& note) {
-    if (!store_ || rows.empty()) return false;
+ReviewSession::Plan ReviewSession::plan(std::span<const uint32_t> rows, review::IssueSelector which,
+                                        review::Status status, const std::string& note) const {
+    Plan out;
+    out.status = status;
+    if (!store_ || rows.empty()) return out;
+    out.records = table().decisionsFor(rows, which, status, note, user_, QDateTime::currentMSecsSinceEpoch());
+    std::vector<std::string_view> vendors;
+    for (const review::Decision& d : out.records) {
+        vendors.push_back(d.key.vendor);
+        const review::Decision* now = table_.decisionOf(d.key);
+        const bool confirmed = now && now->status == review::Status::confirmed &&
+                               now->fingerprint == d.fingerprint;  // changed facts show as open
+        if (confirmed && status == review::Status::notAnIssue) ++out.confirmedToDismissed;
+    }
+    std::sort(vendors.begin(), vendors.end());
+    out.vendors = static_cast<size_t>(std::unique(vendors.begin(), vendors.end()) - vendors.begin());
+    return out;
+}
+
+bool ReviewSession::commit(const Plan& plan) {
+    if (!store_ || plan.records.empty()) return false;
     (void)table();
-    const auto records =
-        table_.decisionsFor(rows, which, status, note, user_, QDateTime::currentMSecsSinceEpoch());
-    if (records.empty()) return false;
+    // A status another window changed since this one showed it is not overwritten unseen.
+    const std::vector<review::IssueKey> changed = sync();
+    size_t conflicts = 0;
+    for (const review::Decision& d : plan.records)
+        if (std::find(changed.begin(), changed.end(), d.key) != changed.end()) ++conflicts;
+    if (conflicts > 0) {
+        emit notice(translated("{n} of these issues were decided in another window meanwhile. The list now shows "
+                               "their decisions; nothing was saved.")
+                        .replace(QStringLiteral("{n}"), grouped(conflicts)));
+        return false;
+    }
+    Undo step;
+    step.written = plan.records;
+    for (const review::Decision& d : plan.records) {
+        if (const review::Decision* before = table_.decisionOf(d.key)) step.previous.push_back(*before);
+        else step.cleared.push_back(d.key);
+    }
     try {
-        store_->record(records);
+        store_->record(plan.records);
     } catch (const review::StoreError& e) {
         emit notice(translated("The decision could not be saved. Nothing was changed.") + QLatin1Char(' ') +
                     qstr(e.what()));
         return false;
     }
-    table_.apply(records);
+    table_.apply(plan.records);
+    undo_.push_back(std::move(step));
     emit decisionsChanged();
+    emit decided(translated("Decision saved: {status}.")
+                     .replace(QStringLiteral("{status}"), review_words::statusLabel(plan.status)));
     return true;
+}
+
+bool ReviewSession::decide(std::span<const uint32_t> rows, review::IssueSelector which, review::Status status,
+                           const std::string& note) {
+    return commit(plan(rows, which, status, note));
+}
+
+bool ReviewSession::undo() {
+    if (!store_ || undo_.empty()) return false;
+    (void)table();
+    const std::vector<review::IssueKey> changed = sync();
+    Undo step = std::move(undo_.back());
+    undo_.pop_back();
+    // Only what this session wrote and nobody has changed since goes back.
+    const auto mine = [&](const review::IssueKey& key) {
+        if (std::find(changed.begin(), changed.end(), key) != changed.end()) return false;
+        const review::Decision* now = table_.decisionOf(key);
+        return now && std::find(step.written.begin(), step.written.end(), *now) != step.written.end();
+    };
+    size_t skipped = 0;
+    std::vector<review::Decision> previous;
+    std::vector<review::IssueKey> cleared;
+    for (review::Decision& d : step.previous) {
+        if (mine(d.key)) previous.push_back(std::move(d));
+        else ++skipped;
+    }
+    for (review::IssueKey& k : step.cleared) {
+        if (mine(k)) cleared.push_back(std::move(k));
+        else ++skipped;
+    }
+    try {
+        store_->restore(previous, cleared, user_, QDateTime::currentMSecsSinceEpoch());
+    } catch (const review::StoreError& e) {
+        undo_.push_back(std::move(step));
+        emit notice(translated("The decision could not be saved. Nothing was changed.") + QLatin1Char(' ') +
+                    qstr(e.what()));
+        return false;
+    }
+    table_.apply(previous);
+    table_.forget(cleared);
+    emit decisionsChanged();
+    QString message = translated("Decision undone.");
+    if (skipped > 0)
+        message += QLatin1Char(' ') + translated("{n} issues decided in another window since were left as they are.")
+                                          .replace(QStringLiteral("{n}"), grouped(skipped));
+    emit notice(message);
+    return true;
+}
+
+std::vector<review::IssueKey> ReviewSession::sync() {
+    std::vector<review::IssueKey> changed;
+    if (!store_) return changed;
+    const int64_t counter = store_->changeCounter();
+    if (counter == storeCounter_ && counter >= 0) return changed;
+    std::vector<review::Decision> all;
+    try {
+        all = store_->decisions();
+    } catch (const review::StoreError&) {
+        return changed;  // the decisions known so far still apply; the next write says what is wrong
+    }
+    storeCounter_ = counter;
+    if (built_ && workspace_.result()) {
+        std::vector<review::Decision> updated;
+        for (const review::Decision& d : all) {
+            const review::Decision* now = table_.decisionOf(d.key);
+            if (now && *now == d) continue;
+            updated.push_back(d);  // decisions of issues this run lacks are ignored by apply()
+        }
+        review::DecisionIndex fresh(std::move(all));
+        std::vector<review::IssueKey> gone;
+        for (review::IssueKey& key : table_.decidedKeys())
+            if (!fresh.apply(key, 0).decision) gone.push_back(std::move(key));
+        table_.apply(updated);
+        table_.forget(gone);
+        for (const review::Decision& d : updated)
+            if (table_.decisionOf(d.key)) changed.push_back(d.key);
+        changed.insert(changed.end(), gone.begin(), gone.end());
+        index_ = std::move(fresh);
+    } else {
+        index_ = review::DecisionIndex(std::move(all));
+    }
+    if (!changed.empty()) emit decisionsChanged();
+    return changed;
 }
 
 QString ReviewSession::storeMessage() const {

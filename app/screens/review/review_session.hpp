@@ -69,10 +69,35 @@ public:
     const review::ReviewTable& table() const;
     bool tableBuilt() const { return built_; }
 
-    // Sets the chosen issues of `rows` to `status` with `note`, stores the records (all or none) and
-    // applies them. False, with nothing changed, when reviews are off or the store refused them.
+    // A decision worked out but not stored yet: its records and what it would do that the analyst
+    // may want to be asked about first.
+    struct Plan {
+        std::vector<review::Decision> records;
+        review::Status status = review::Status::open;
+        size_t vendors = 0;                // vendors whose issues it sets
+        size_t confirmedToDismissed = 0;   // issues now "Confirmed" it would mark "Not an issue"
+    };
+    Plan plan(std::span<const uint32_t> rows, review::IssueSelector which, review::Status status,
+              const std::string& note) const;
+    // Stores a plan's records (all or none) and applies them; it can then be undone. Refused, with a
+    // notice, when another window changed the decision of one of its issues since this one read them:
+    // the page then shows the other window's decisions and nothing is overwritten. False, with
+    // nothing changed, when reviews are off or the store refused them.
+    bool commit(const Plan& plan);
+    // plan + commit.
     bool decide(std::span<const uint32_t> rows, review::IssueSelector which, review::Status status,
                 const std::string& note);
+
+    // Takes the last decision of this session back: every issue it set gets its previous decision
+    // again, exactly (status, note, reviewer, time), or none. Issues another window has decided since
+    // are left as they are, and the notice says how many. False when there is nothing to undo.
+    Q_INVOKABLE bool undo();
+    bool canUndo() const { return !undo_.empty(); }
+
+    // Reads the store again when another window or program wrote to it since, and takes its
+    // decisions into the table. The keys whose decision changed that way.
+    std::vector<review::IssueKey> sync();
+    Q_INVOKABLE void reread() { (void)sync(); }
 
     // Asks the application root to show the Review page.
     Q_INVOKABLE void openPage() { emit pageRequested(); }
@@ -94,6 +119,8 @@ signals:
     void pageRequested();
     // A decision could not be stored: the sentence the user reads.
     void notice(const QString& message);
+    // A decision was stored and can be undone: the sentence the snack bar shows beside "Undo".
+    void decided(const QString& message);
 
 private:
     struct Opened;
@@ -113,6 +140,14 @@ private:
     mutable bool built_ = false;
     bool hideDismissed_ = false;
     std::string user_;
+    int64_t storeCounter_ = 0;  // the store's change counter when this session last read it
+    // What undo() restores, last decision last.
+    struct Undo {
+        std::vector<review::Decision> written;   // the records stored
+        std::vector<review::Decision> previous;  // the decisions they replaced
+        std::vector<review::IssueKey> cleared;   // the issues that had none
+    };
+    std::vector<Undo> undo_;
 };
 
 } // namespace corvanel::screens

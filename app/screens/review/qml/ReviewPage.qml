@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Templates as T
 import Corvanel
 import Corvanel.Screens
 
@@ -25,6 +26,9 @@ Item {
         }
     }
     Component.onCompleted: if (Review.currentIndex < 0) Review.move(0)
+    // Another window may have decided while this one was in the background.
+    readonly property bool windowActive: Window.active
+    onWindowActiveChanged: if (windowActive) Reviews.reread()
     // The list takes the keyboard once the page is in place.
     StackView.onActivated: list.view.forceActiveFocus()
 
@@ -125,4 +129,84 @@ Item {
     }
 
     Keys.onEscapePressed: page.goBack()
+
+    // Ctrl+Z takes the last decision back (the note field keeps its own text undo).
+    Shortcut {
+        sequences: [StandardKey.Undo]
+        onActivated: Review.undo()
+    }
+
+    SnackBar {
+        id: undoBar
+        objectName: "undoBar"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 16
+        z: 10
+        actionText: qsTr("Undo")
+        onAction: Review.undo()
+    }
+    Connections {
+        target: Reviews
+        function onDecided(message) { undoBar.show(message) }
+    }
+    Connections {
+        target: Review
+        function onQuestionChanged() {
+            if (Review.question !== "") question.open()
+            else question.close()
+        }
+    }
+
+    // A decision over many vendors, or one that would dismiss confirmed issues, waits for a yes.
+    T.Dialog {
+        id: question
+        objectName: "decisionQuestion"
+        parent: T.Overlay.overlay
+        modal: true
+        anchors.centerIn: parent
+        width: Math.min(parent ? parent.width - 48 : 400, 460)
+        implicitHeight: contentItem.implicitHeight + topPadding + bottomPadding
+        padding: 24
+        closePolicy: T.Popup.CloseOnEscape
+        onClosed: { Review.cancelQuestion(); list.view.forceActiveFocus() }
+        T.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.32) }
+        background: Rectangle {
+            radius: 28
+            color: Theme.surfaceContainerHigh
+        }
+        contentItem: Column {
+            LayoutMirroring.enabled: Lang.rightToLeft
+            LayoutMirroring.childrenInherit: true
+            width: question.availableWidth
+            spacing: 16
+            Typo {
+                width: parent.width
+                role: "headlineSmall"
+                text: qsTr("Apply this decision?")
+            }
+            Typo {
+                objectName: "decisionQuestionText"
+                width: parent.width
+                role: "bodyMedium"
+                color: Theme.onSurfaceVariant
+                text: Review.question
+            }
+            Row {
+                anchors.right: parent.right
+                spacing: 8
+                TextButton {
+                    objectName: "decisionCancel"
+                    text: qsTr("Cancel")
+                    onClicked: question.close()
+                }
+                FilledButton {
+                    objectName: "decisionApply"
+                    text: qsTr("Apply")
+                    focus: true
+                    onClicked: Review.confirm()
+                }
+            }
+        }
+    }
 }
