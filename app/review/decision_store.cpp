@@ -178,6 +178,20 @@ void DecisionStore::record(const std::vector<Decision>& decisions) {
     }
 }
 
+std::vector<Decision> DecisionStore::history(const IssueKey& key) const {
+    try {
+        std::vector<Decision> out;
+        sql::Statement s(impl_->db->handle(),
+                         "SELECT vendor, kind, subject, fingerprint, status, note, user, time_ms FROM history"
+                         " WHERE vendor = ?1 AND kind = ?2 AND subject = ?3 ORDER BY id");
+        s.bind(1, key.vendor).bind(2, key.kind).bind(3, key.subject);
+        while (s.step()) out.push_back(decisionFrom(s));
+        return out;
+    } catch (const sql::Error& e) {
+        throw StoreError("Could not read the review file " + impl_->path + ": " + e.what());
+    }
+}
+
 void DecisionStore::restore(const std::vector<Decision>& previous, const std::vector<IssueKey>& cleared,
                             const std::string& user, int64_t timeMs) {
     try {

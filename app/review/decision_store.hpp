@@ -36,6 +36,8 @@ public:
     void record(const std::vector<Decision>& decisions);
     // Every recorded change, oldest first.
     std::vector<Decision> history() const;
+    // Every recorded change of one issue, oldest first.
+    std::vector<Decision> history(const IssueKey& key) const;
     // Takes decisions back (an undo), all or nothing: each of `previous` becomes the issue's decision
     // again as it was, and the issues of `cleared` have none again. The history gains one record per
     // issue with the status and note restored (open and no note for a cleared one), by `user` at

@@ -65,6 +65,7 @@ struct ReviewFilter {
     KindMask kinds = kAllKinds;
     StatusSet statuses = kAllStatuses;
     bool hideDismissed = false;  // also leave out rows whose every issue is marked not an issue
+    bool changedOnly = false;    // only rows with an issue decided before its facts changed
 };
 
 // Sort keys. Ties keep the issue table's order (ascending, whatever the direction).

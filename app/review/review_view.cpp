@@ -103,6 +103,7 @@ std::vector<uint32_t> ReviewTable::view(const ReviewFilter& filter, ReviewSort s
         const ReviewRow& row = rows_[r];
         if (!(filter.severities & severityBit(row.severity)) || !(filter.statuses & statusBit(row.status)) ||
             !(filter.kinds & row.kinds) || (filter.hideDismissed && row.status == RowStatus::notAnIssue) ||
+            (filter.changedOnly && !row.changed) ||
             (!found.empty() && !found[r]))
             continue;
         out.push_back(r);

@@ -30,8 +30,9 @@ protected:
     screens::ReviewSession& session() const { return *context->reviews(); }
     screens::ReviewModel& page() const { return *context->reviewPage(); }
 
-    void startAndRun(const QByteArray& csv, int width = 1280, QStringList locales = {QStringLiteral("en-US")}) {
-        start(width, 800, locales);
+    void startAndRun(const QByteArray& csv, int width = 1280, QStringList locales = {QStringLiteral("en-US")},
+                     int height = 800) {
+        start(width, height, locales);
         session().waitUntilOpen();
         run(csv);
     }
@@ -248,6 +249,15 @@ TEST_F(ReviewTest, DecisionsCarryToALaterRunAndChangedFactsReopen) {
     EXPECT_TRUE(issue.changed);
     EXPECT_TRUE(shown("issueChanged"));
     EXPECT_TRUE(issue.decided.startsWith("Decided by ")) << issue.decided.toStdString();
+    QString rowName;
+    for (QQuickItem* row : items("reviewRow"))
+        if (row->isVisible() && row->property("vendor").toString() == page().currentVendor()) rowName = accessibleName(row);
+    EXPECT_TRUE(rowName.endsWith(", Changed since review")) << rowName.toStdString();
+    page().setSearch("");
+    EXPECT_EQ(page().changedCount(), "2");
+    page().toggleChanged();
+    EXPECT_EQ(page().rows()->count(), 2);
+    page().toggleChanged();
     page().setSearch("Zephyr");
     page().select(0);
     EXPECT_EQ(page().issues()->rows().at(0).status, "not-an-issue");
@@ -459,6 +469,113 @@ TEST_F(ReviewTest, AnotherWindowsDecisionsAreReadAndNotOverwritten) {
     EXPECT_TRUE(notice.contains("decided in another window")) << notice.toStdString();
     EXPECT_EQ(stored().at(0), other);
     EXPECT_EQ(page().issues()->rows().at(0).status, "confirmed");
+}
+
+// The filters take one row: at 1280 x 720 the list shows at least 12 vendors. Each choice counts
+// its vendors; "Changed since review" filters too.
+TEST_F(ReviewTest, TheFilterBarLeavesTwelveRowsAndCountsEachChoice) {
+    QByteArray csv = "id,name,tax_id,bank\n";
+    for (int i = 0; i < 40; ++i) csv += "W" + QByteArray::number(i) + ",Firm " + QByteArray::number(i * 7919) + "qz,T" + QByteArray::number(i) + ",\n";
+    startAndRun(csv, 1280, {QStringLiteral("en-US")}, 720);
+    openReview();
+    EXPECT_GE(item("reviewRows")->height(), 12 * 44.0);
+    EXPECT_LE(item("reviewFilters")->height(), 56.0);
+    const auto& kinds = page().kindChips()->rows();
+    const auto missingBank = std::find_if(kinds.begin(), kinds.end(), [](const auto& c) { return c.chipKey == "missing-bank"; });
+    ASSERT_NE(missingBank, kinds.end());
+    EXPECT_EQ(missingBank->count, "40");
+    EXPECT_EQ(page().changedCount(), "0");
+    page().toggleChanged();
+    EXPECT_EQ(page().rows()->count(), 0);
+    EXPECT_TRUE(page().changedOnly());
+}
+
+// Headings are reached by keyboard, sort with Space or Return and say how they sort.
+TEST_F(ReviewTest, HeadingsSortByKeyboard) {
+    startAndRun(kMaster);
+    openReview();
+    QQuickItem* heading = item("sort-vendor");
+    EXPECT_TRUE(heading->activeFocusOnTab());
+    heading->forceActiveFocus();
+    key(Qt::Key_Space);
+    EXPECT_EQ(page().sortKey(), "vendor");
+    EXPECT_FALSE(page().descending());
+    key(Qt::Key_Return);
+    EXPECT_TRUE(page().descending());
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(heading)->text(QAccessible::Description), "Sorted descending");
+}
+
+// The reviewer's name is set once, kept, and stored with each decision.
+TEST_F(ReviewTest, TheReviewerNameIsKeptAndStoredWithDecisions) {
+    startAndRun(kMaster);
+    EXPECT_FALSE(session().reviewer().isEmpty());  // the login until a name is set
+    session().setReviewer("  Ana Schmidt ");
+    page().select(0);
+    ASSERT_TRUE(page().decide("confirmed", ""));
+    EXPECT_EQ(stored().at(0).user, "Ana Schmidt");
+    view.reset();
+    startAndRun(kMaster);
+    EXPECT_EQ(session().reviewer(), "Ana Schmidt");
+}
+
+// Right to left: every inserted value of the detail is isolated, and a changed issue says so in
+// the row's accessible name.
+TEST_F(ReviewTest, ArabicIsolatesValuesInTheDetail) {
+    startAndRun(kMaster, 1280, {QStringLiteral("ar-EG")});
+    openReview();
+    page().setSearch("Quill");
+    page().select(0);
+    const QString why = page().issues()->rows().at(0).why;
+    EXPECT_TRUE(why.contains(QString::fromUtf8("\u2068GB100\u2069"))) << why.toStdString();
+    EXPECT_TRUE(why.startsWith(QChar(0x200F)));
+}
+
+TEST_F(ReviewTest, GermanHeadingsFitTheirColumns) {
+    startAndRun(kMaster, 1280, {QStringLiteral("de-DE")});
+    openReview();
+    for (const char* key : {"severity", "vendor", "kinds", "count", "status"}) {
+        QQuickItem* heading = item(QString("sort-") + key);
+        EXPECT_LE(heading->property("needed").toReal(), heading->width() + 0.5) << key;
+    }
+    EXPECT_EQ(textOf(item("decideNotAnIssue")), "Unbedenklich");
+}
+
+// Records to hand on: the review CSV and the report with its review section from the desktop, and
+// each issue's history in the detail.
+TEST_F(ReviewTest, ExportsTheReviewAndShowsEachIssuesHistory) {
+    startAndRun(kMaster);
+    openReview();
+    session().setReviewer("Ana");
+    page().setSearch("Quill");
+    page().select(0);
+    ASSERT_TRUE(page().decide("confirmed", "first look"));
+    session().setReviewer("Bo");
+    EXPECT_FALSE(page().decide("not-an-issue", "group company"));  // dismisses a confirmed issue: asked first
+    ASSERT_TRUE(page().confirm());
+    const QStringList history = page().historyText(0).split('\n');
+    ASSERT_EQ(history.size(), 2);
+    EXPECT_TRUE(history[0].startsWith("Confirmed by Ana, ")) << history[0].toStdString();
+    EXPECT_TRUE(history[1].startsWith("Not an issue by Bo, ")) << history[1].toStdString();
+    click("showHistoryButton");
+    EXPECT_EQ(textOf(item("issueHistory")), history.join('\n'));
+
+    const QString csvPath = dir.filePath("review.csv");
+    dialogs->saveAnswers.push_back(csvPath);
+    click("exportReviewButton");
+    QFile csv(csvPath);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QByteArray csvBytes = csv.readAll();
+    EXPECT_TRUE(csvBytes.contains("group company")) << csvBytes.left(400).toStdString();
+    EXPECT_TRUE(csvBytes.contains(",Bo,"));
+
+    const QString reportPath = dir.filePath("report.html");
+    dialogs->saveAnswers.push_back(reportPath);
+    saving().saveReport(&results());
+    QFile report(reportPath);
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    const QByteArray html = report.readAll();
+    EXPECT_TRUE(html.contains("Review decisions"));
+    EXPECT_TRUE(html.contains("group company"));
 }
 
 } // namespace

@@ -245,6 +245,9 @@ TEST(ReviewTable, DecisionsSetStatusesAndComeBackOpenWhenFactsChange) {
     EXPECT_FALSE(v1.issues[2].changed);
     EXPECT_TRUE(later.row(V1).changed);
     EXPECT_FALSE(later.row(V3).changed);
+    ReviewFilter changedOnly;
+    changedOnly.changedOnly = true;
+    EXPECT_EQ(later.view(changedOnly), (Rows{V1, V2}));
     EXPECT_EQ(later.row(V3).status, RowStatus::open);  // never decided on its side
     EXPECT_EQ(later.detail(V2).issues[1].status, Status::notAnIssue);
 

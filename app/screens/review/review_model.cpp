@@ -1,6 +1,7 @@
 #include "review_model.hpp"
 
 #include "review_words.hpp"
+#include "review/review_texts.hpp"
 #include "screens/display_text.hpp"
 
 #include <QJSEngine>
@@ -41,6 +42,13 @@ Set toggled(Set set, Set all, Set bit) {
     if (set == all) return bit;
     set ^= bit;
     return set == 0 ? all : set;
+}
+
+// A line of the detail: in a right-to-left language it opens with U+200F RIGHT-TO-LEFT MARK, so that
+// a line starting with an isolated name still reads right to left.
+QString shownLine(std::string_view line) {
+    if (line.empty() || !shownLanguage().rightToLeft()) return qstr(line);
+    return QStringLiteral("\u200F") + qstr(line);
 }
 
 } // namespace
@@ -120,6 +128,9 @@ ReviewModel::ReviewModel(ReviewSession& session, QObject* parent)
     });
     connect(&session_, &ReviewSession::pageRequested, this, [this] { catchUp(); });
     connect(&session_, &ReviewSession::decisionsChanged, this, [this] {
+        if (stale_) return;
+        rebuildChips();
+        emit viewChanged();
         rows_->refreshAll();
         rebuildDetail();
         emit currentChanged();
@@ -192,28 +203,36 @@ void ReviewModel::rebuildView() {
 }
 
 void ReviewModel::rebuildChips() {
-    std::vector<ReviewChipRow> severities, kinds, statuses;
-    review::SeveritySet presentSeverities = 0;
-    review::KindMask presentKinds = 0;
+    // Counts over every flagged vendor, whatever the other filters: what choosing a chip would show
+    // out of all of them.
+    uint32_t bySeverity[std::size(kSeverities)] = {}, byStatus[std::size(kStatuses)] = {}, changed = 0;
+    const auto chipKinds = review_words::kindChips();
+    std::vector<uint32_t> byKind(chipKinds.size(), 0);
     for (const auto& row : table().rows()) {
-        presentSeverities |= review::severityBit(row.severity);
-        presentKinds |= row.kinds;
+        ++bySeverity[static_cast<size_t>(row.severity)];
+        ++byStatus[static_cast<size_t>(row.status)];
+        changed += row.changed;
+        for (size_t c = 0; c < chipKinds.size(); ++c) byKind[c] += (row.kinds & chipKinds[c].mask) != 0;
     }
+    std::vector<ReviewChipRow> severities, kinds, statuses;
     for (Severity s : kSeverities)
-        if (presentSeverities & review::severityBit(s))
+        if (const uint32_t n = bySeverity[static_cast<size_t>(s)])
             severities.push_back({severityKey(s), review_words::severityLabel(s),
                                   filter_.severities != review::kAllSeverities &&
-                                      (filter_.severities & review::severityBit(s))});
-    for (const auto& chip : review_words::kindChips())
-        if (presentKinds & chip.mask)
-            kinds.push_back({QString::fromLatin1(chip.key), review_words::kindLabel(chip.kind),
-                             filter_.kinds != review::kAllKinds && (filter_.kinds & chip.mask)});
+                                      (filter_.severities & review::severityBit(s)),
+                                  shownCount(n)});
+    for (size_t c = 0; c < chipKinds.size(); ++c)
+        if (byKind[c])
+            kinds.push_back({QString::fromLatin1(chipKinds[c].key), review_words::kindLabel(chipKinds[c].kind),
+                             filter_.kinds != review::kAllKinds && (filter_.kinds & chipKinds[c].mask), shownCount(byKind[c])});
     for (auto s : kStatuses)
         statuses.push_back({review_words::rowStatusKey(s), review_words::rowStatusLabel(s),
-                            filter_.statuses != review::kAllStatuses && (filter_.statuses & review::statusBit(s))});
+                            filter_.statuses != review::kAllStatuses && (filter_.statuses & review::statusBit(s)),
+                            shownCount(byStatus[static_cast<size_t>(s)])});
     severityChips_->update(std::move(severities));
     kindChips_->update(std::move(kinds));
     statusChips_->update(std::move(statuses));
+    changedCount_ = shownCount(changed);
 }
 
 void ReviewModel::rebuildDetail() {
@@ -224,14 +243,14 @@ void ReviewModel::rebuildDetail() {
         for (const auto& issue : detail.issues) {
             ReviewIssueRow row;
             row.kind = review_words::kindLabel(issue.kind);
-            row.text = qstr(issue.text);
+            row.text = shownLine(issue.text);
             row.status = review_words::statusKey(issue.status);
             row.statusText = review_words::statusLabel(issue.status);
             row.changed = issue.changed;
             QStringList why;
-            for (const auto& line : review::whyLines(issue, style)) why << qstr(line);
+            for (const auto& line : review::whyLines(issue, style)) why << shownLine(line);
             row.why = why.join(QLatin1Char('\n'));
-            row.decided = qstr(review::decidedLine(issue, style));
+            row.decided = shownLine(review::decidedLine(issue, style));
             row.note = qstr(issue.note);
             for (uint32_t other : issue.why.otherRows)
                 row.related.append(QVariantMap{{QStringLiteral("row"), other},
@@ -353,6 +372,12 @@ void ReviewModel::toggleStatus(const QString& key) {
     for (auto s : kStatuses)
         if (key == review_words::rowStatusKey(s))
             filter_.statuses = toggled<review::StatusSet>(filter_.statuses, review::kAllStatuses, review::statusBit(s));
+    rebuildView();
+}
+
+void ReviewModel::toggleChanged() {
+    catchUp();
+    filter_.changedOnly = !filter_.changedOnly;
     rebuildView();
 }
 
@@ -524,6 +549,29 @@ bool ReviewModel::propose(std::vector<uint32_t> rows, review::IssueSelector whic
     question_ = lines.join(QLatin1Char('\n'));
     emit questionChanged();
     return false;
+}
+
+QString ReviewModel::historyText(int issue) const {
+    if (!hasCurrent() || issue < 0) return {};
+    const review::VendorDetail detail = table().detail(current_);
+    if (static_cast<size_t>(issue) >= detail.issues.size()) return {};
+    const review::Decision* d = table().issueDecision(detail.issues[static_cast<size_t>(issue)].issue);
+    if (!d) return {};
+    const audit::TextStyle style = review_words::currentStyle();
+    const std::string_view tpl = style.wording("{status} by {user}, {time}");
+    const auto inserted = [&](std::string_view v) {
+        return style.isolate ? std::string(audit::kIsolateOpen) + std::string(v) + std::string(audit::kIsolateClose)
+                             : std::string(v);
+    };
+    QStringList lines;
+    for (const review::Decision& step : session_.historyOf(d->key)) {
+        std::string line;
+        audit::fill(line, tpl, {{"status", review::statusText(step.status, style)},
+                                {"user", inserted(step.user)},
+                                {"time", inserted(review::decisionTime(step.timeMs))}});
+        lines << shownLine(line);
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 bool ReviewModel::confirm() {

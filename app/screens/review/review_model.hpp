@@ -47,6 +47,13 @@ class ReviewModel : public QObject {
     Q_PROPERTY(corvanel::screens::ListModelBase* severityChips READ severityChips CONSTANT)
     Q_PROPERTY(corvanel::screens::ListModelBase* kindChips READ kindChips CONSTANT)
     Q_PROPERTY(corvanel::screens::ListModelBase* statusChips READ statusChips CONSTANT)
+    // A filter is on for severity, kind or status (some of its chips chosen).
+    Q_PROPERTY(bool severityFiltered READ severityFiltered NOTIFY viewChanged)
+    Q_PROPERTY(bool kindFiltered READ kindFiltered NOTIFY viewChanged)
+    Q_PROPERTY(bool statusFiltered READ statusFiltered NOTIFY viewChanged)
+    // Only vendors with an issue decided before its facts changed; how many there are ("12").
+    Q_PROPERTY(bool changedOnly READ changedOnly NOTIFY viewChanged)
+    Q_PROPERTY(QString changedCount READ changedCount NOTIFY viewChanged)
     Q_PROPERTY(QString sortKey READ sortKey NOTIFY viewChanged)
     Q_PROPERTY(bool descending READ descending NOTIFY viewChanged)
     Q_PROPERTY(QString shownText READ shownText NOTIFY viewChanged)
@@ -79,6 +86,11 @@ public:
     ListModel<ReviewChipRow>* severityChips() const { return severityChips_; }
     ListModel<ReviewChipRow>* kindChips() const { return kindChips_; }
     ListModel<ReviewChipRow>* statusChips() const { return statusChips_; }
+    bool severityFiltered() const { return filter_.severities != review::kAllSeverities; }
+    bool kindFiltered() const { return filter_.kinds != review::kAllKinds; }
+    bool statusFiltered() const { return filter_.statuses != review::kAllStatuses; }
+    bool changedOnly() const { return filter_.changedOnly; }
+    QString changedCount() const { return changedCount_; }
     QString sortKey() const;
     bool descending() const { return descending_; }
     QString shownText() const;
@@ -105,6 +117,7 @@ public:
     Q_INVOKABLE void toggleSeverity(const QString& key);
     Q_INVOKABLE void toggleKind(const QString& key);
     Q_INVOKABLE void toggleStatus(const QString& key);
+    Q_INVOKABLE void toggleChanged();
     Q_INVOKABLE void setSearch(const QString& text);
 
     // Selection, by place in the shown list. select: the row alone (a click, an arrow);
@@ -129,6 +142,9 @@ public:
     Q_INVOKABLE bool decide(const QString& status, const QString& note);
     // Sets one issue of the current row (its place in `issues`), asking first like decide().
     Q_INVOKABLE bool decideIssue(int issue, const QString& status, const QString& note);
+    // The history of one issue of the current row, a line per decision, oldest first:
+    // "Confirmed by ana, 2025-03-07 14:05 UTC".
+    Q_INVOKABLE QString historyText(int issue) const;
     Q_INVOKABLE bool confirm();
     Q_INVOKABLE void cancelQuestion();
     Q_INVOKABLE bool undo() { return session_.undo(); }
@@ -177,6 +193,7 @@ private:
     int selectedCount_ = 0;
     uint32_t current_ = review::ReviewTable::kNoRow;
     uint32_t anchor_ = review::ReviewTable::kNoRow;
+    QString changedCount_;
     int deselectedHidden_ = 0;  // selected rows the last filter change hid, and so deselected
     std::unordered_map<uint32_t, QString> drafts_;  // per table row: the unsaved note
     // The decision waiting for confirm(), and the rows it was taken on.

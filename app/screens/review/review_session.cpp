@@ -9,6 +9,8 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
+#include <QSettings>
 #include <QGuiApplication>
 #include <QJSEngine>
 #include <QLocale>
@@ -23,6 +25,8 @@ QPointer<ReviewSession> g_instance;
 
 QString grouped(uint64_t n) { return shownCount(n); }
 
+const QString kReviewerKey = QStringLiteral("review/reviewer");
+
 } // namespace
 
 // What the opening thread hands back.
@@ -35,6 +39,10 @@ struct ReviewSession::Opened {
 
 ReviewSession::ReviewSession(AuditWorkspace& workspace, std::string storePath, QObject* parent)
     : QObject(parent), workspace_(workspace), storePath_(std::move(storePath)), user_(review::currentUserName()) {
+    // The reviewer's name is the analyst's, beside the review file (not in it: the file is shared).
+    settingsPath_ = QFileInfo(qstr(storePath_)).dir().filePath(QStringLiteral("review-settings.ini"));
+    const QString named = QSettings(settingsPath_, QSettings::IniFormat).value(kReviewerKey).toString().trimmed();
+    if (!named.isEmpty()) user_ = named.toStdString();
     // Another window may have decided while this one was in the background.
     if (qGuiApp)
         connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
@@ -228,6 +236,15 @@ bool ReviewSession::undo() {
     return true;
 }
 
+std::vector<review::Decision> ReviewSession::historyOf(const review::IssueKey& key) const {
+    if (!store_) return {};
+    try {
+        return store_->history(key);
+    } catch (const review::StoreError&) {
+        return {};
+    }
+}
+
 std::vector<review::IssueKey> ReviewSession::sync() {
     std::vector<review::IssueKey> changed;
     if (!store_) return changed;
@@ -279,6 +296,19 @@ void ReviewSession::setHideDismissed(bool hide) {
     if (hide == hideDismissed_) return;
     hideDismissed_ = hide;
     emit hideDismissedChanged();
+}
+
+QString ReviewSession::reviewer() const { return qstr(user_); }
+
+void ReviewSession::setReviewer(const QString& name) {
+    const QString trimmed = name.trimmed().left(200);
+    const std::string user = trimmed.isEmpty() ? review::currentUserName() : trimmed.toStdString();
+    QSettings settings(settingsPath_, QSettings::IniFormat);
+    if (trimmed.isEmpty()) settings.remove(kReviewerKey);
+    else settings.setValue(kReviewerKey, trimmed);
+    if (user == user_) return;
+    user_ = user;
+    emit reviewerChanged();
 }
 
 QString ReviewSession::reviewAllText() const {

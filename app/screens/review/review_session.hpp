@@ -40,6 +40,9 @@ class ReviewSession : public QObject {
     // "1,203 reviewed: 1,150 not an issue, 53 confirmed" for the current result.
     Q_PROPERTY(QString countsLine READ countsLine NOTIFY decisionsChanged)
     Q_PROPERTY(bool hideDismissed READ hideDismissed WRITE setHideDismissed NOTIFY hideDismissedChanged)
+    // Who is named with each decision: the name the analyst set (kept in the settings beside the
+    // review file), else the operating-system login.
+    Q_PROPERTY(QString reviewer READ reviewer WRITE setReviewer NOTIFY reviewerChanged)
     // "Review all 54,544 vendors" ("" without flagged vendors).
     Q_PROPERTY(QString reviewAllText READ reviewAllText NOTIFY tableChanged)
 
@@ -63,6 +66,8 @@ public:
     bool hideDismissed() const { return hideDismissed_; }
     void setHideDismissed(bool hide);
     QString reviewAllText() const;
+    QString reviewer() const;
+    void setReviewer(const QString& name);
 
     // The current result's rows with their statuses (empty without a result). Built on first use:
     // a large result's table costs as much memory as the result, and most runs never open the page.
@@ -98,6 +103,8 @@ public:
     // decisions into the table. The keys whose decision changed that way.
     std::vector<review::IssueKey> sync();
     Q_INVOKABLE void reread() { (void)sync(); }
+    // Every decision taken on an issue, oldest first (empty when reviews are off or unreadable).
+    std::vector<review::Decision> historyOf(const review::IssueKey& key) const;
 
     // Asks the application root to show the Review page.
     Q_INVOKABLE void openPage() { emit pageRequested(); }
@@ -116,6 +123,7 @@ signals:
     // A new review table (a new result, or the store's decisions arrived).
     void tableChanged();
     void hideDismissedChanged();
+    void reviewerChanged();
     void pageRequested();
     // A decision could not be stored: the sentence the user reads.
     void notice(const QString& message);
@@ -139,7 +147,8 @@ private:
     mutable review::ReviewTable table_;
     mutable bool built_ = false;
     bool hideDismissed_ = false;
-    std::string user_;
+    std::string user_;  // the reviewer as stored with decisions
+    QString settingsPath_;
     int64_t storeCounter_ = 0;  // the store's change counter when this session last read it
     // What undo() restores, last decision last.
     struct Undo {

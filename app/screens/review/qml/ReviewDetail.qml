@@ -169,6 +169,8 @@ Flickable {
                 required property string decided
                 required property string note
                 required property var related
+                // Every decision on the issue, read when asked for.
+                property string history: ""
                 objectName: "issueCard"
                 width: content.width
                 height: issueColumn.height + 28
@@ -279,6 +281,21 @@ Flickable {
                         role: "bodySmall"
                         color: Theme.onSurfaceVariant
                         text: card.decided
+                    }
+                    TextButton {
+                        objectName: "showHistoryButton"
+                        visible: card.decided !== "" && card.history === ""
+                        Accessible.description: card.text
+                        text: qsTr("Show history")
+                        onClicked: card.history = Review.historyText(card.index)
+                    }
+                    Typo {
+                        objectName: "issueHistory"
+                        visible: card.history !== ""
+                        width: parent.width
+                        role: "bodySmall"
+                        color: Theme.onSurfaceVariant
+                        text: card.history
                     }
                     Typo {
                         objectName: "issueNote"

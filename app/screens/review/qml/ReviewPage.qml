@@ -64,13 +64,35 @@ Item {
             objectName: "reviewShown"
             anchors.left: title.right
             anchors.leftMargin: 16
-            anchors.right: parent.right
+            anchors.right: exportButton.left
             anchors.rightMargin: 16
             anchors.verticalCenter: parent.verticalCenter
             wrapMode: Text.NoWrap
             elide: Text.ElideRight
             color: Theme.onSurfaceVariant
             text: Review.shownText + (Reviews.countsLine !== "" ? " \u00B7 " + Reviews.countsLine : "")
+        }
+        TextButton {
+            id: exportButton
+            objectName: "exportReviewButton"
+            anchors.right: reviewerBox.left
+            anchors.rightMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            enabled: Reviews.available
+            text: qsTr("Export review CSV")
+            onClicked: SaveFlow.saveReviewCsv(page)
+        }
+        // The name kept with each decision; empty gives the operating-system login again.
+        TextBox {
+            id: reviewerBox
+            objectName: "reviewerField"
+            anchors.right: parent.right
+            anchors.rightMargin: 16
+            anchors.verticalCenter: parent.verticalCenter
+            width: page.wide ? 220 : 160
+            label: qsTr("Reviewer")
+            text: Reviews.reviewer
+            onEditingFinished: Reviews.reviewer = text
         }
         Rectangle {
             anchors.bottom: parent.bottom
