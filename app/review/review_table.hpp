@@ -76,6 +76,10 @@ enum class ReviewSort : uint8_t {
     kinds,     // by the first kind present in kind order, then the next...
     count,     // issue count
     status,    // open, mixed, confirmed, not an issue
+    // Severity, then the strength of the evidence within it (ascending: strongest first): look-alikes
+    // whose other vendor also shares a tax ID, bank account, phone, address or e-mail with this one
+    // (the more such partners the stronger), then the closest name, then the most issues.
+    evidence,
 };
 
 // Why an issue was raised.
@@ -214,6 +218,7 @@ private:
     void buildSearchText();
     void buildClusters();
     void buildVendorOrder() const;
+    void buildEvidenceKeys() const;
     std::span<const IssuePart> issuesOf(uint32_t r) const;
 
     std::shared_ptr<const AuditResult> result_;
@@ -229,6 +234,7 @@ private:
     std::vector<Decision> decisions_;
     std::vector<uint32_t> tableRowOfVendor_;      // per vendor-master row
     mutable std::vector<uint32_t> vendorRank_;    // per row: place in label order; built on first use
+    mutable std::vector<uint32_t> evidenceKey_;   // per row: its evidence sort key; built on first use
     std::string searchText_;                      // per row: its cells lower-cased, '\0' between
     std::vector<uint32_t> searchStart_;           // row r's text: [searchStart_[r], searchStart_[r + 1])
     std::vector<uint32_t> clusterStart_, clusterRows_;

@@ -164,14 +164,22 @@ TEST_F(ReviewTest, HeadingsSortAndChipsFilter) {
     EXPECT_EQ(vendors(), sorted);
     EXPECT_EQ(accessibleName(item("sort-vendor")), "Vendor");
 
-    click("kindFilter-lookalike");
+    // Each filter is a menu of its choices.
+    const auto choose = [&](const char* menu, const char* choice) {
+        click(menu);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown(choice); }));
+        click(choice);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !shown(choice); }));
+    };
+    choose("kindFilterButton", "kindFilter-lookalike");
     EXPECT_EQ(page().rows()->count(), 3);
     EXPECT_EQ(textOf(item("reviewShown")).left(14), "3 of 6 vendors");
-    click("kindFilter-lookalike");
+    EXPECT_TRUE(item("kindFilterButton")->property("checked").toBool());
+    choose("kindFilterButton", "kindFilter-lookalike");
     page().select(0);
     item("reviewRows")->forceActiveFocus();  // the chip took the focus when clicked
     key(Qt::Key_C);
-    click("statusFilter-open");
+    choose("statusFilterButton", "statusFilter-open");
     EXPECT_EQ(page().rows()->count(), 5);
     EXPECT_EQ(statuses(), QStringList(5, "open"));
 }

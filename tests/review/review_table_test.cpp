@@ -145,6 +145,28 @@ TEST(ReviewTable, ViewsFilterSortAndSearch) {
     for (const auto& c : cases)
         EXPECT_EQ(table.view(c.filter, c.sort, c.descending, c.search), c.expected) << c.what;
     EXPECT_TRUE(ReviewTable().view({}).empty());
+
+
+}
+
+// Within a severity, look-alikes whose other vendor also shares a detail with them come first: the
+// Bolt pair shares a phone, the Acme names only look alike; all are of medium severity.
+TEST(ReviewTable, EvidenceRanksCorroboratedLookAlikesFirst) {
+    const ReviewTable table(audited("id,name,phone\n"
+                                    "A1,Acme Holdings,555-0101\n"
+                                    "A2,Acme Holding,555-0102\n"
+                                    "A3,Acme Holdngs,555-0103\n"
+                                    "B1,Bolt Trading,555-0200\n"
+                                    "B2,Bolt Tradin,555-0200\n"));
+    const auto ranked = table.view({}, ReviewSort::evidence);
+    ASSERT_EQ(ranked.size(), 5u);
+    const auto vendor = [&](size_t place) { return std::string(table.label(ranked[place])).substr(0, 2); };
+    for (size_t i = 1; i < ranked.size(); ++i) EXPECT_LE(table.row(ranked[i - 1]).severity, table.row(ranked[i]).severity);
+    const auto first = table.view({}, ReviewSort::severity);
+    EXPECT_EQ(std::string(table.label(first[0])).substr(0, 2), "A1");  // by severity alone, table order
+    EXPECT_EQ(vendor(0), "B1");
+    EXPECT_EQ(vendor(1), "B2");
+    EXPECT_EQ(vendor(2), "A1");
 }
 
 std::vector<Status> statuses(const ReviewTable& table) {

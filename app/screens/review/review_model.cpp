@@ -21,8 +21,9 @@ QPointer<ReviewModel> g_instance;
 
 QString severityKey(Severity s) { return qstr(severityName(s)); }
 
+// The severity column ranks within each severity by the strength of the evidence.
 constexpr std::pair<const char*, review::ReviewSort> kSorts[] = {
-    {"severity", review::ReviewSort::severity}, {"vendor", review::ReviewSort::vendor},
+    {"severity", review::ReviewSort::evidence}, {"vendor", review::ReviewSort::vendor},
     {"kinds", review::ReviewSort::kinds},       {"count", review::ReviewSort::count},
     {"status", review::ReviewSort::status},
 };

@@ -17,11 +17,21 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <tuple>
 
 namespace corvanel::screens {
 namespace {
 
 QPointer<ReviewSession> g_instance;
+
+bool keyLess(const review::IssueKey& a, const review::IssueKey& b) {
+    return std::tie(a.vendor, a.kind, a.subject) < std::tie(b.vendor, b.kind, b.subject);
+}
+
+// Whether sorted `keys` hold `key` (a decision over all 54,544 vendors has hundreds of thousands).
+bool holds(const std::vector<review::IssueKey>& keys, const review::IssueKey& key) {
+    return std::binary_search(keys.begin(), keys.end(), key, keyLess);
+}
 
 QString grouped(uint64_t n) { return shownCount(n); }
 
@@ -160,8 +170,8 @@ bool ReviewSession::commit(const Plan& plan) {
     // A status another window changed since this one showed it is not overwritten unseen.
     const std::vector<review::IssueKey> changed = sync();
     size_t conflicts = 0;
-    for (const review::Decision& d : plan.records)
-        if (std::find(changed.begin(), changed.end(), d.key) != changed.end()) ++conflicts;
+    if (!changed.empty())
+        for (const review::Decision& d : plan.records) conflicts += holds(changed, d.key);
     if (conflicts > 0) {
         emit notice(translated("{n} of these issues were decided in another window meanwhile. The list now shows "
                                "their decisions; nothing was saved.")
@@ -201,10 +211,14 @@ bool ReviewSession::undo() {
     Undo step = std::move(undo_.back());
     undo_.pop_back();
     // Only what this session wrote and nobody has changed since goes back.
+    // The records are sorted by key (decisionsFor): each is found by a binary search.
     const auto mine = [&](const review::IssueKey& key) {
-        if (std::find(changed.begin(), changed.end(), key) != changed.end()) return false;
+        if (holds(changed, key)) return false;
         const review::Decision* now = table_.decisionOf(key);
-        return now && std::find(step.written.begin(), step.written.end(), *now) != step.written.end();
+        if (!now) return false;
+        const auto at = std::lower_bound(step.written.begin(), step.written.end(), key,
+                                         [](const review::Decision& d, const review::IssueKey& k) { return keyLess(d.key, k); });
+        return at != step.written.end() && *at == *now;
     };
     size_t skipped = 0;
     std::vector<review::Decision> previous;
@@ -273,6 +287,7 @@ std::vector<review::IssueKey> ReviewSession::sync() {
         for (const review::Decision& d : updated)
             if (table_.decisionOf(d.key)) changed.push_back(d.key);
         changed.insert(changed.end(), gone.begin(), gone.end());
+        std::sort(changed.begin(), changed.end(), keyLess);
         index_ = std::move(fresh);
     } else {
         index_ = review::DecisionIndex(std::move(all));

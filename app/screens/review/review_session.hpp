@@ -100,7 +100,7 @@ public:
     bool canUndo() const { return !undo_.empty(); }
 
     // Reads the store again when another window or program wrote to it since, and takes its
-    // decisions into the table. The keys whose decision changed that way.
+    // decisions into the table. The keys whose decision changed that way, sorted.
     std::vector<review::IssueKey> sync();
     Q_INVOKABLE void reread() { (void)sync(); }
     // Every decision taken on an issue, oldest first (empty when reviews are off or unreadable).
