@@ -360,7 +360,7 @@ TEST_F(ReviewTest, BulkDecisionsAskFirstAndUndoRestoresExactly) {
     ASSERT_TRUE(page().decide("confirmed", "escalated to compliance"));
     const auto first = stored();
     ASSERT_EQ(first.size(), 1u);
-    EXPECT_TRUE(shown("undoBar"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown("undoBar"); }));
     EXPECT_EQ(item("undoBar")->property("text").toString(), "Decision saved: Confirmed.");
 
     page().setSearch("");

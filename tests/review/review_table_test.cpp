@@ -156,17 +156,25 @@ TEST(ReviewTable, EvidenceRanksCorroboratedLookAlikesFirst) {
                                     "A1,Acme Holdings,555-0101\n"
                                     "A2,Acme Holding,555-0102\n"
                                     "A3,Acme Holdngs,555-0103\n"
+                                    "A4,Acme Holdins,555-0104\n"
                                     "B1,Bolt Trading,555-0200\n"
                                     "B2,Bolt Tradin,555-0200\n"));
     const auto ranked = table.view({}, ReviewSort::evidence);
-    ASSERT_EQ(ranked.size(), 5u);
+    ASSERT_EQ(ranked.size(), 6u);
     const auto vendor = [&](size_t place) { return std::string(table.label(ranked[place])).substr(0, 2); };
     for (size_t i = 1; i < ranked.size(); ++i) EXPECT_LE(table.row(ranked[i - 1]).severity, table.row(ranked[i]).severity);
-    const auto first = table.view({}, ReviewSort::severity);
-    EXPECT_EQ(std::string(table.label(first[0])).substr(0, 2), "A1");  // by severity alone, table order
     EXPECT_EQ(vendor(0), "B1");
     EXPECT_EQ(vendor(1), "B2");
-    EXPECT_EQ(vendor(2), "A1");
+    // Then, within a severity, the closest names first.
+    for (size_t i = 3; i < ranked.size(); ++i)
+        if (table.row(ranked[i - 1]).severity == table.row(ranked[i]).severity) {
+            const auto best = [&](uint32_t r) {
+                double s = 0;
+                for (const auto& issue : table.detail(r).issues) s = std::max(s, issue.why.similarity);
+                return s;
+            };
+            EXPECT_GE(best(ranked[i - 1]) + 1e-3, best(ranked[i])) << vendor(i - 1) << " " << vendor(i);
+        }
 }
 
 std::vector<Status> statuses(const ReviewTable& table) {

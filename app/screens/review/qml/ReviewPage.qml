@@ -118,7 +118,7 @@ Item {
         id: filters
         visible: page.wide || !page.detailShown
         anchors.top: storeMessage.bottom
-        anchors.topMargin: 12
+        anchors.topMargin: 8
         anchors.left: parent.left  // the start edge, mirrored in RTL
         anchors.leftMargin: 16
         width: page.wide ? list.width : parent.width - 32
@@ -128,7 +128,7 @@ Item {
         id: list
         visible: page.wide || !page.detailShown
         anchors.top: filters.bottom
-        anchors.topMargin: 12
+        anchors.topMargin: 8
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 16
         anchors.left: parent.left
