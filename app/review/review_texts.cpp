@@ -97,9 +97,28 @@ std::string clusterTitle(size_t vendors, const audit::TextStyle& style) {
     return out;
 }
 
+namespace {
+
+// A value inserted into a line: isolated when the style asks, so that "64-1720619" stays as it is in
+// right-to-left text.
+std::string inserted(const audit::TextStyle& style, std::string_view value) {
+    if (!style.isolate) return std::string(value);
+    std::string out;
+    out.reserve(value.size() + audit::kIsolateOpen.size() + audit::kIsolateClose.size());
+    return out.append(audit::kIsolateOpen).append(value).append(audit::kIsolateClose);
+}
+
+} // namespace
+
 std::vector<std::string> whyLines(const IssueDetail& issue, const audit::TextStyle& style) {
     std::vector<std::string> lines;
-    const IssueWhy& why = issue.why;
+    IssueWhy why = issue.why;
+    std::string value, name, other, employee, field;
+    why.value = value = inserted(style, why.value);
+    why.nameKey = name = inserted(style, why.nameKey);
+    why.otherNameKey = other = inserted(style, why.otherNameKey);
+    why.employee = employee = inserted(style, why.employee);
+    why.field = field = inserted(style, why.field);
     const auto line = [&](std::string_view tpl, std::initializer_list<std::pair<std::string_view, std::string_view>> values) {
         audit::fill(lines.emplace_back(), word(style, tpl), values);
     };
@@ -118,7 +137,9 @@ std::vector<std::string> whyLines(const IssueDetail& issue, const audit::TextSty
 
 std::string decidedLine(const IssueDetail& issue, const audit::TextStyle& style) {
     std::string out;
-    if (issue.decided) audit::fill(out, word(style, kDecidedBy), {{"user", issue.user}, {"time", decisionTime(issue.timeMs)}});
+    if (issue.decided)
+        audit::fill(out, word(style, kDecidedBy),
+                    {{"user", inserted(style, issue.user)}, {"time", inserted(style, decisionTime(issue.timeMs))}});
     return out;
 }
 
