@@ -17,7 +17,8 @@ OUT="$(mktemp -d)"
 trap 'rm -rf "$OUT"' EXIT
 differ=0
 
-# run WHO NAME ARGS...: every output of one binary for one input into $OUT/WHO/NAME.*
+# run WHO NAME ARGS...: every output of one binary for one input into $OUT/WHO/NAME.* (with
+# QUICK=1 only the English JSON, CSV and report and the ndjson: two audits instead of four)
 run() {
   local who="$1" name="$2"; shift 2
   local bin="$BASE"; [[ "$who" == build ]] && bin="$BUILD"
@@ -26,6 +27,7 @@ run() {
   "$bin" audit "$@" --quiet --json "$d/$name.json" --csv "$d/$name.csv" --report "$d/$name.html" >"$d/$name.stdout" 2>&1
   echo "exit $?" >>"$d/$name.stdout"
   "$bin" audit "$@" --quiet --json "$d/$name.ndjson" --format ndjson >>"$d/$name.stdout" 2>&1
+  [[ "${QUICK:-0}" == 1 ]] && return
   "$bin" audit "$@" --quiet --lang de --csv "$d/$name.de.csv" --report "$d/$name.de.html" >>"$d/$name.stdout" 2>&1
   "$bin" audit "$@" --quiet >"$d/$name.summary" 2>&1
 }
@@ -51,12 +53,21 @@ compare sample --sample
 for f in tests/fixtures/xlsx/*.xlsx; do compare "fixture-$(basename "$f" .xlsx)" "$f"; done
 staff=()
 [[ -s "$DATA/s5k.csv" ]] && staff=(--staff "$DATA/s5k.csv")
+slow() { [[ "$1" == deg-long-names.csv || "$1" == deg-numbered-* ]]; }
 for f in "$DATA"/*.csv "$DATA"/*.xlsx; do
   [[ -e "$f" ]] || continue
-  [[ "$(basename "$f")" == s5k.csv ]] && continue
-  compare "$(basename "$f")" "$f" "${staff[@]}"
+  base="$(basename "$f")"
+  [[ "$base" == s5k.csv ]] && continue
+  slow "$base" && continue
+  compare "$base" "$f" "${staff[@]}"
   # Without the employee list too, where that is quick (the summary's wording differs).
-  (( $(stat -c %s "$f") < 2000000 )) && compare "$(basename "$f")-alone" "$f"
+  (( $(stat -c %s "$f") < 2000000 )) && compare "$base-alone" "$f"
+done
+# The sets of long and numbered names take minutes an audit: their English and ndjson outputs only,
+# and last.
+for f in "$DATA"/*.csv; do
+  base="$(basename "$f")"
+  slow "$base" && QUICK=1 compare "$base" "$f" "${staff[@]}"
 done
 [[ $differ == 0 ]] && echo "all outputs the same" || echo "SOME OUTPUTS DIFFER"
 exit $differ

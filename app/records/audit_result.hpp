@@ -1,4 +1,4 @@
-// The immutable outcome of one run: ready-to-show English texts, two small enumerations, and the
+// The immutable outcome of one run: ready-to-show English texts, their tones and severities, and the
 // parts every text is rendered from.
 // Built once on the worker that ran the checks; shared as std::shared_ptr<const AuditResult>.
 #pragma once
