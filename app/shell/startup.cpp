@@ -1,5 +1,6 @@
 #include "startup.hpp"
 
+#include "progress_accessible.hpp"
 #include "screens/review/review_model.hpp"
 #include "screens/review/review_session.hpp"
 #include "screens/screen_models.hpp"
@@ -64,6 +65,7 @@ void prepareToolkit() {
     font.setPixelSize(14);
     QGuiApplication::setFont(font);
     QQuickStyle::setStyle(QStringLiteral("Basic"));
+    installProgressAccessible();
 }
 
 AppContext::AppContext(AppServices services, QObject* parent) : QObject(parent), services_(std::move(services)) {
