@@ -6,6 +6,7 @@
 #include "screens/screen_models.hpp"
 #include "shell_model.hpp"
 #include "theme.hpp"
+#include "workspace/heap.hpp"
 #include "workspace/workspace_api.hpp"
 
 #include <QDirIterator>
@@ -157,6 +158,7 @@ void AppContext::createWorkspace() {
 }
 
 AppContext* startApp(QQuickWindow* window, QQmlEngine* engine, AppServices services) {
+    keepHeapForRuns();
     prepareToolkit();
     auto* context = new AppContext(std::move(services), engine);
     context->restoreLanguage();
