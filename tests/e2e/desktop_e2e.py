@@ -223,33 +223,36 @@ class Desk:
             fail("%s: QML warnings:\n  %s" % (self.name, "\n  ".join(found[:20])))
 
 
-class LockedKeyring:
+class Keyring:
     """GNOME Keyring on this session's bus with a login keyring made for the run (in the run's own
-    home folder) and locked, as after a screen lock: every request to it raises the "Unlock Login
-    Keyring" prompt. A watcher cancels each prompt with Escape, as a user who declines it, and counts
-    them."""
+    home folder), unlocked with a throw-away password before any program asks it for anything. Once
+    locked (as after a screen lock) every request to it raises the "Unlock Login Keyring" prompt; a
+    watcher then cancels each prompt with Escape, as a user who declines it, and counts them."""
 
     def __init__(self):
         import dbus
         subprocess.run(["gnome-keyring-daemon", "--unlock", "--components=secrets"], input=b"e2e-only\n",
                        stdout=subprocess.DEVNULL, check=True)
-        bus = dbus.SessionBus()
-        service = bus.get_object("org.freedesktop.secrets", "/org/freedesktop/secrets")
+        self.bus = dbus.SessionBus()
+        bus_daemon = self.bus.get_object("org.freedesktop.DBus", "/org/freedesktop/DBus")
+        wait_for("the keyring on the bus", lambda: bus_daemon.NameHasOwner("org.freedesktop.secrets",
+                                                                          dbus_interface="org.freedesktop.DBus"), 10)
+        self.pid = int(bus_daemon.GetConnectionUnixProcessID("org.freedesktop.secrets", dbus_interface="org.freedesktop.DBus"))
+        self.prompts = []
+
+    def lock(self):
+        import dbus
+        service = self.bus.get_object("org.freedesktop.secrets", "/org/freedesktop/secrets")
         login = dbus.ObjectPath("/org/freedesktop/secrets/collection/login")
         locked, _ = dbus.Interface(service, "org.freedesktop.Secret.Service").Lock([login])
         if login not in locked:
             fail("the login keyring could not be locked")
-        self.pid = int(bus.get_object("org.freedesktop.DBus", "/org/freedesktop/DBus").GetConnectionUnixProcessID(
-            "org.freedesktop.secrets", dbus_interface="org.freedesktop.DBus"))
-        self.prompts = []
-        self.running = True
-        self.watcher = threading.Thread(target=self.watch, daemon=True)
-        self.watcher.start()
+        threading.Thread(target=self.watch, daemon=True).start()
 
     def watch(self):
         x = display.Display()
         escape = x.keysym_to_keycode(XK.string_to_keysym("Escape"))
-        while self.running:
+        while True:
             pending = [x.screen().root]
             while pending:
                 w = pending.pop()
@@ -291,6 +294,7 @@ def english_left(desk):
 
 def main():
     os.makedirs(OUT, exist_ok=True)
+    keyring = Keyring()
 
     desk = Desk("light")
     desk.control("Sample")
@@ -346,8 +350,14 @@ def main():
     # A finding title carries its count inside; the catalog's "{n}" entry still translates it. The
     # keyring is locked and its prompts declined: one prompt in this session at most, however often
     # the language changes, and one notice that the choice is not kept.
-    keyring = LockedKeyring()
+    keyring.lock()
     german = Desk("german", {"LANGUAGE": "de"})
+    # Reading the stored language meets the locked keyring: its prompt (which holds the keyboard) is
+    # declined before anything is pressed.
+    end = time.time() + 10
+    while not keyring.prompts and time.time() < end:
+        time.sleep(0.2)
+    time.sleep(1.0)
     german.press("Beispiel")
     german.press("Lieferanten prüfen")
     wait_for("the German results", lambda: german.has("2 Lieferanten mit derselben Steuernummer"))
