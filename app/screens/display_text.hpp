@@ -2,6 +2,7 @@
 #pragma once
 #include "l10n/language.hpp"
 #include "l10n/localisation.hpp"
+#include "audit/texts.hpp"
 #include "outputs/result_wording.hpp"
 #include "text/format.hpp"
 
@@ -46,6 +47,28 @@ inline QString shownText(const outputs::ResultWording& wording, std::string_view
 inline outputs::ResultWording shownWording(const AuditResult& result) {
     const l10n::Language& language = shownLanguage();
     return outputs::ResultWording(result, language, language.rightToLeft());
+}
+
+// The summary and a shared value's finding title name counts that the result's English texts keep
+// plain (the outputs keep their bytes); on screen they are grouped like every other English count.
+inline const audit::TextStyle& groupedEnglish() {
+    static const audit::TextStyle style{{}, [](uint64_t n, bool) { return shownCount(n).toStdString(); }, false};
+    return style;
+}
+
+inline std::string shownSummary(const outputs::ResultWording& wording, const AuditResult& result) {
+    if (wording.english() && result.parts.vendorCount >= 1000) return audit::summaryText(result.parts, groupedEnglish());
+    return wording.summary();
+}
+
+// Only a shared value's title holds a count; it changes only from 1,000 vendors on.
+inline std::string shownFindingTitle(const outputs::ResultWording& wording, const AuditResult& result, size_t index) {
+    if (wording.english() && index < result.parts.findings.size()) {
+        const FindingPart& part = result.parts.findings[index];
+        if (isShared(part.kind) && part.a < result.parts.shared.size() && result.parts.shared[part.a].size() >= 1000)
+            return audit::findingTitle(result.parts, part, groupedEnglish());
+    }
+    return wording.findingTitle(index);
 }
 
 } // namespace corvanel::screens
