@@ -2,6 +2,8 @@
 
 #include "audit/texts.hpp"
 #include "json_text.hpp"
+#include "records/metrics.hpp"
+#include "text/stable_hash.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -14,17 +16,6 @@ namespace corvanel::cli {
 namespace {
 
 using json = nlohmann::ordered_json;
-
-// FNV-1a 64, each part preceded by its length so that parts cannot run into each other.
-struct Fnv {
-    uint64_t h = 0xcbf29ce484222325ull;
-    void part(std::string_view text) {
-        for (char c : std::to_string(text.size()) + '\x1f' + std::string(text)) {
-            h ^= static_cast<unsigned char>(c);
-            h *= 0x100000001b3ull;
-        }
-    }
-};
 
 std::span<const uint32_t> sharedRows(const AuditParts& parts, const SharedValue& v) {
     return {parts.groupRows.data() + v.rowsStart, parts.groupRows.data() + v.rowsEnd};
@@ -189,21 +180,21 @@ uint64_t findingId(const AuditParts& parts, const FindingPart& p) {
     }
     std::sort(vendors.begin(), vendors.end());
     std::sort(values.begin(), values.end());
-    Fnv f;
-    f.part(kindCode(p.kind));
-    for (auto v : vendors) f.part(v);
-    f.part("\x1e");
-    for (auto v : values) f.part(v);
-    return f.h;
+    text::StableHash h;
+    h.part(kindCode(p.kind));
+    for (auto v : vendors) h.part(v);
+    h.part("\x1e");
+    for (auto v : values) h.part(v);
+    return h.value();
 }
 
 uint64_t issueId(std::string_view kind, std::string_view vendor, std::string_view subject, std::string_view fact0,
                  std::string_view fact1) {
-    Fnv f;
+    text::StableHash h;
     // Apart from every finding id, whose first part is a kind code.
-    f.part("issue");
-    for (std::string_view part : {kind, vendor, subject, fact0, fact1}) f.part(part);
-    return f.h;
+    h.part("issue");
+    for (std::string_view part : {kind, vendor, subject, fact0, fact1}) h.part(part);
+    return h.value();
 }
 
 uint64_t issueId(const AuditParts& parts, const IssuePart& issue) {
@@ -234,12 +225,9 @@ void writeAuditNdjson(const TableMap& tables, const ColumnChoices& choices, cons
     json mapping = json::object();
     for (const auto& [field, key] : choices) mapping[field] = key.empty() ? json(nullptr) : json(key);
     header["columnMapping"] = std::move(mapping);
-    size_t high = 0;
-    if (table) high = static_cast<size_t>(std::count(table->rowSeverities.begin(), table->rowSeverities.end(), Severity::high));
-    const size_t n = parts.vendorCount, flagged = parts.rows.size();
-    const double clean = n == 0 ? 1.0 : 1.0 - static_cast<double>(flagged) / static_cast<double>(n);
-    header["metrics"] = {{"vendors", n}, {"withIssues", flagged}, {"highRisk", high},
-                         {"cleanPercent", std::llround(clean * 100.0)}, {"findings", result.findings.size()}};
+    const VendorCounts counts = vendorCounts(parts);
+    header["metrics"] = {{"vendors", counts.vendors}, {"withIssues", counts.withIssues}, {"highRisk", counts.highRisk},
+                         {"cleanPercent", cleanPercent(counts)}, {"findings", result.findings.size()}};
     const size_t findings = std::min(result.findings.size(), parts.findings.size());
     const BaselineMarks* marks = options.baseline;
     const size_t knownFindings = marks ? marks->knownFindings() : 0;

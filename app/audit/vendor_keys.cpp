@@ -14,10 +14,9 @@ constexpr std::string_view kNoIdPrefix = "(no ID) ";
 std::string detailsOf(const RunState& state, uint32_t row) {
     std::string out;
     for (std::string_view field : {"tax", "bank", "address", "phone", "email"}) {
-        const std::string key = state.choice(field);
-        const ptrdiff_t c = key.empty() ? -1 : state.vendors.columnIndex(key);
-        if (c < 0) continue;
-        const std::string_view value = text::trim(state.vendors.cell(row, c));
+        const FieldColumn column = state.column(field);
+        if (!column.index) continue;
+        const std::string_view value = text::trim(column.cell(state.vendors, row));
         if (value.empty()) continue;
         out += " | ";
         out += field;
@@ -29,11 +28,11 @@ std::string detailsOf(const RunState& state, uint32_t row) {
 
 } // namespace
 
-void assignVendorKeys(RunState& state, const TextPool& nameKeys, ptrdiff_t idColumn, const std::vector<bool>& flagged) {
+void assignVendorKeys(RunState& state, const TextPool& nameKeys, const FieldColumn& id, const std::vector<bool>& flagged) {
     AuditParts& parts = state.parts;
     const auto n = static_cast<uint32_t>(state.vendors.rowCount());
     const bool idMapped = parts.idMapped;
-    auto idOf = [&](uint32_t r) { return idMapped && idColumn >= 0 ? state.vendors.cell(r, idColumn) : std::string_view(); };
+    auto idOf = [&](uint32_t r) { return idMapped ? id.cell(state.vendors, r) : std::string_view(); };
     auto withoutId = [&](uint32_t r) { return !idMapped || text::isBlank(idOf(r)); };
 
     // How many vendors without an ID share each name key: all rows count, flagged or not, so that a

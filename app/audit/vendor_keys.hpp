@@ -14,6 +14,6 @@ namespace corvanel::audit {
 // the rows whose key differs from that earlier key are listed in parts.formerKeyRows with the earlier
 // key beside them, so that decisions stored under it can be adopted (see review::adoptFormerKeys).
 // `nameKeys` holds every row's name key.
-void assignVendorKeys(RunState& state, const TextPool& nameKeys, ptrdiff_t idColumn, const std::vector<bool>& flagged);
+void assignVendorKeys(RunState& state, const TextPool& nameKeys, const FieldColumn& id, const std::vector<bool>& flagged);
 
 } // namespace corvanel::audit

@@ -1,10 +1,12 @@
 #include "startup.hpp"
 
+#include "progress_accessible.hpp"
 #include "screens/review/review_model.hpp"
 #include "screens/review/review_session.hpp"
 #include "screens/screen_models.hpp"
 #include "shell_model.hpp"
 #include "theme.hpp"
+#include "workspace/heap.hpp"
 #include "workspace/workspace_api.hpp"
 
 #include <QDirIterator>
@@ -64,6 +66,7 @@ void prepareToolkit() {
     font.setPixelSize(14);
     QGuiApplication::setFont(font);
     QQuickStyle::setStyle(QStringLiteral("Basic"));
+    installProgressAccessible();
 }
 
 AppContext::AppContext(AppServices services, QObject* parent) : QObject(parent), services_(std::move(services)) {
@@ -149,12 +152,19 @@ void AppContext::createWorkspace() {
         screens_->results()->setHidden(std::move(hidden));
     };
     connect(reviews_, &screens::ReviewSession::hideDismissedChanged, this, hide);
+    // The report and the review CSV carry the decisions of the result shown.
+    screens_->saving()->setReviewSource([this]() -> const review::ReviewTable* {
+        if (!reviews_->available() || !workspace_->result()) return nullptr;
+        const review::ReviewTable& table = reviews_->table();
+        return table.result() == workspace_->result() ? &table : nullptr;
+    });
     connect(reviews_, &screens::ReviewSession::decisionsChanged, this, [this, hide] {
         if (reviews_->hideDismissed()) hide();
     });
 }
 
 AppContext* startApp(QQuickWindow* window, QQmlEngine* engine, AppServices services) {
+    keepHeapForRuns();
     prepareToolkit();
     auto* context = new AppContext(std::move(services), engine);
     context->restoreLanguage();

@@ -231,14 +231,19 @@ icu_windows() {
   make -j "$jobs"
   make install
 }
+# SQLite's build generates its one-file source (sqlite3.c) with host tools, which its cross build
+# would compile for Windows: generate it natively, then compile that file with MinGW.
 sqlite_windows() {
-  mkdir -p "$libs_dir/build/sqlite"
+  mkdir -p "$libs_dir/build/sqlite-host" "$libs_dir/build/sqlite" "$libs_dir/prefix/lib" "$libs_dir/prefix/include"
+  cd "$libs_dir/build/sqlite-host"
+  "$(source_dir sqlite3)/configure" --disable-tcl --disable-readline --disable-editline
+  make -j "$jobs" sqlite3.c sqlite3.h
   cd "$libs_dir/build/sqlite"
-  "$(source_dir sqlite3)/configure" --host=$target --prefix="$libs_dir/prefix" --enable-static \
-    --disable-shared --disable-tcl --disable-readline --disable-editline CFLAGS="$sqlite_cflags" \
-    BCC=gcc CC=$target-gcc-posix
-  make -j "$jobs" libsqlite3.la
-  make install-libLTLIBRARIES install-includeHEADERS install-pkgconfigDATA
+  # shellcheck disable=SC2086
+  $target-gcc-posix $sqlite_cflags -DSQLITE_OS_WIN=1 -DSQLITE_THREADSAFE=1 -c ../sqlite-host/sqlite3.c -o sqlite3.o
+  $target-gcc-ar-posix rcs libsqlite3.a sqlite3.o
+  cp libsqlite3.a "$libs_dir/prefix/lib/"
+  cp ../sqlite-host/sqlite3.h "$(source_dir sqlite3)/src/sqlite3ext.h" "$libs_dir/prefix/include/"
 }
 
 build_libs() {
