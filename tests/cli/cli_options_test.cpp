@@ -271,6 +271,12 @@ TEST(CliCompletion, ScriptsComeFromTheOptionsAndParse) {
                          << "printf '%s\\n' \"${COMPREPLY[@]}\" > " << dir.path("offered") << "\n";
     ASSERT_EQ(std::system(("bash " + probe).c_str()), 0);
     EXPECT_EQ(testing::readFile(dir.path("offered")), "--json\n");
+    // Option values come from their lists, not from file names.
+    std::ofstream(probe) << "source " << script << "\nCOMP_WORDS=(corvanel audit --fail-on m); COMP_CWORD=3; _corvanel\n"
+                         << "printf '%s\\n' \"${COMPREPLY[@]}\" > " << dir.path("offered") << "\n";
+    ASSERT_EQ(std::system(("bash " + probe).c_str()), 0);
+    EXPECT_EQ(testing::readFile(dir.path("offered")), "medium\n");
+    EXPECT_NE(run({"completion", "zsh"}).out.find("'--format:value:(json ndjson)'"), std::string::npos);
     EXPECT_EQ(run({"completion", "fish"}).code, 2);
 }
 
