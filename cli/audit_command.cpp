@@ -1,5 +1,6 @@
 #include "audit_command.hpp"
 
+#include "audit/audit.hpp"
 #include "audit/texts.hpp"
 #include "audit_summary.hpp"
 #include "baseline.hpp"
@@ -129,6 +130,27 @@ void checkMapping(const AuditWorkspace& workspace, const AuditOptions& options, 
         throw UserFailure{"Choose the vendor name column. Columns in " + *labels.find("vendors") + ": " +
                           columnList(**vendors) + "; use --column name=KEY."};
     }
+}
+
+// The employee list's columns the cross-check compares, told like the vendor mapping; a list where
+// none is recognised (headers in another language) would silently give no employee checks.
+void tellStaffColumns(const AuditWorkspace& workspace, const OrderedMap<std::string>& labels, std::ostream& err) {
+    const auto* staff = workspace.tables().find("staff");
+    if (!staff || !*staff) return;
+    const intake::DataTable& table = **staff;
+    const std::string label = labels.find("staff") ? *labels.find("staff") : std::string("the staff sample");
+    const std::vector<size_t> columns = audit::staffIdentityColumns(table);
+    if (columns.empty()) {
+        err << "corvanel: warning: " << label << ": no column recognised as a bank account, phone or address (columns: "
+            << columnList(table) << "); no employee checks run\n";
+        return;
+    }
+    std::string list;
+    for (size_t c : columns) {
+        const std::string header(table.headers[c]);
+        list += (list.empty() ? "" : ", ") + (header.empty() ? std::string(table.columns[c]) : header);
+    }
+    err << "staff <- " << list << "\n";
 }
 
 // A baseline made from other files or another mapping marks most findings new: said, not refused
@@ -282,7 +304,11 @@ int runAudit(const AuditOptions& options, std::ostream& out, std::ostream& err) 
     NdjsonOptions ndjsonOptions{CORVANEL_VERSION, {}, nullptr, options.onlyNew, options.findingsOnly};
     loadInputs(workspace, options, labels, ndjsonOptions.inputs, err);
     applyColumnOptions(workspace, options.columns, labels);
-    if (!options.quiet) err << mappingLine(workspace) << "\n" << std::flush;
+    if (!options.quiet) {
+        err << mappingLine(workspace) << "\n";
+        tellStaffColumns(workspace, labels, err);
+        err << std::flush;
+    }
     checkMapping(workspace, options, labels);
     if (baseline && !options.quiet)
         warnOnOtherMaking(*baseline, shownName(options.baseline), ndjsonOptions.inputs, workspace.columnChoices(), err);

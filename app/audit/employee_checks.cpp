@@ -120,4 +120,11 @@ void addEmployeeIssues(RunState& state, const EmployeeHits& hits) {
     }
 }
 
+std::vector<size_t> staffIdentityColumns(const intake::DataTable& staff) {
+    std::vector<size_t> out;
+    for (size_t c = 0; c < staff.columnCount(); ++c)
+        if (isIdentityColumn(text::toLower(staff.columns[c]))) out.push_back(c);
+    return out;
+}
+
 } // namespace corvanel::audit

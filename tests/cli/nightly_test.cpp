@@ -245,6 +245,20 @@ TEST(Nightly, DecisionsOfAnEarlierKeyAreAdoptedOrTold) {
     EXPECT_EQ(review::DecisionStore(store).decisions().size(), 1u);
 }
 
+TEST(Nightly, TheStaffColumnsAreToldAndAListWithoutThemWarned) {
+    TempDir dir;
+    const std::string v = dir.file("v.csv", kNight1);
+    const std::string english = dir.file("staff.csv", "employee,phone,iban\nEva,+49 30 1,DE00 1\n");
+    const std::string german = dir.file("personal.csv", "Mitarbeiter,Kontonummer,Handy,Wohnort\nEva,DE00 1,+49 30 1,Berlin\n");
+    const auto told = run({"audit", v, "--staff", english, "--no-progress", "--json", dir.path("o.json")});
+    EXPECT_NE(told.err.find("\nstaff <- phone, iban\n"), std::string::npos) << told.err;
+    const auto warned = run({"audit", v, "--staff", german, "--no-progress", "--json", dir.path("o.json")});
+    EXPECT_EQ(warned.code, 0);
+    EXPECT_NE(warned.err.find("warning: staff " + german + ": no column recognised as a bank account, phone or address"),
+              std::string::npos)
+        << warned.err;
+}
+
 TEST(Nightly, OutputsAreCheckedBeforeTheRun) {
     TempDir dir;
     const std::string v = dir.file("v.csv", kNight1);
