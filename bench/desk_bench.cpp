@@ -1,16 +1,24 @@
 // The desktop's results view on a large master, through the real window under the offscreen
 // platform: the time from a keystroke in the table's search box to the filtered rows being on
-// screen, and the audit's time in the app. Figures only; run with the master's path:
+// screen, the audit's time in the app, and the app's processor time for loading, auditing and
+// showing the first results frame against the command line's for reading and auditing the same files,
+// run side by side. Figures only; run with the master's path:
 //   CORVANEL_BENCH_MASTER=vendors-200k.csv [CORVANEL_BENCH_STAFF=staff-5k.csv] desk_bench
+// The command line is build/cli/corvanel beside this bench's folder, or CORVANEL_BENCH_CLI.
 #include "desk_fixture.hpp"
 #include "screens/review/review_model.hpp"
 #include "screens/review/review_session.hpp"
 
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QSignalSpy>
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
+
+#include <sys/resource.h>
 
 namespace corvanel::desk_test {
 namespace {
@@ -20,6 +28,69 @@ using DeskBench = DeskTest;
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Processor time (every thread) of this process, and of the children it has waited for, in ms.
+double ownCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+double childrenCpuMs() {
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+// What a user does for each run in the app (the file chosen again, "Audit vendors", the results
+// shown) against what the command line does with the same files (`corvanel audit`, its summary read
+// from a pipe), one of each in turn.
+TEST_F(DeskBench, CpuOfLoadAuditAndFirstFrameAgainstTheCommandLine) {
+    const QString master = qEnvironmentVariable("CORVANEL_BENCH_MASTER");
+    if (master.isEmpty()) GTEST_SKIP() << "set CORVANEL_BENCH_MASTER";
+    const QString staff = qEnvironmentVariable("CORVANEL_BENCH_STAFF");
+    QString cli = qEnvironmentVariable("CORVANEL_BENCH_CLI");
+    if (cli.isEmpty()) cli = QCoreApplication::applicationDirPath() + QStringLiteral("/../cli/corvanel");
+    QStringList cliArguments{QStringLiteral("audit"), master, QStringLiteral("--no-progress")};
+    if (!staff.isEmpty()) cliArguments << QStringLiteral("--staff") << staff;
+
+    threadedJobs = true;
+    start();
+    QSignalSpy frames(view.get(), &QQuickWindow::frameSwapped);
+    std::vector<double> app, command, ratios;
+    for (int run = 0; run < 5; ++run) {
+        const double cliBefore = childrenCpuMs();
+        QProcess process;
+        process.start(cli, cliArguments);
+        ASSERT_TRUE(process.waitForFinished(300000)) << cli.toStdString();
+        ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+        process.readAllStandardOutput();
+        command.push_back(childrenCpuMs() - cliBefore);
+
+        click("action-startOver");
+        QTest::qWait(500);  // the last run's objects gone, its memory returned
+        const double before = ownCpuMs();
+        dialogs->openAnswers.push_back(master);
+        click(item("inputCard-vendors")->findChild<QQuickItem*>("chooseButton"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !home().busy(); }, 120000));
+        if (!staff.isEmpty()) {
+            dialogs->openAnswers.push_back(staff);
+            click(item("inputCard-staff")->findChild<QQuickItem*>("chooseButton"));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !home().busy(); }, 120000));
+        }
+        click("runButton");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !home().busy() && results().hasResult(); }, 300000));
+        frames.clear();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !frames.isEmpty(); }, 10000));
+        app.push_back(ownCpuMs() - before);
+        ratios.push_back(app.back() / command.back());
+        std::fprintf(stderr, "run %d: app %.0f ms, command line %.0f ms (%.2fx)\n", run + 1, app.back(),
+                     command.back(), ratios.back());
+    }
+    std::fprintf(stderr, "processor time, load + audit + first frame in the app against read + audit on the command "
+                         "line: median %.0f ms against %.0f ms, median ratio %.2fx\n",
+                 median(app), median(command), median(ratios));
 }
 
 TEST_F(DeskBench, AuditAndSearchKeystrokes) {

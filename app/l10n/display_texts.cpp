@@ -42,6 +42,7 @@ constexpr DisplayText kTexts[] = {
     {kStartOver, "header button that clears everything"},
     {kMore, "tooltip of the overflow menu"},
     {kLanguage, "tooltip of the language menu"},
+    {kLanguageNotSaved, "notice when the system's password store refused to keep the chosen language; Corvanel is the program's name"},
     // Results view
     {kNoResultsTitle, "results pane before a run"},
     {kNoResultsHint, "results pane before a run; quotes the header button \"Sample\""},

@@ -23,6 +23,9 @@ inline constexpr std::string_view kLoadSample = "Load sample";
 inline constexpr std::string_view kStartOver = "Start over";
 inline constexpr std::string_view kMore = "More";
 inline constexpr std::string_view kLanguage = "Language";
+// The language menu's choice could not be kept in the system's credential store (said once a session)
+inline constexpr std::string_view kLanguageNotSaved =
+    "Your language choice could not be saved. It applies until you close Corvanel.";
 // Results view
 inline constexpr std::string_view kNoResultsTitle = "Your results will appear here";
 inline constexpr std::string_view kNoResultsHint =

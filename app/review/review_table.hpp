@@ -10,6 +10,7 @@
 #include "records/audit_result.hpp"
 #include "review/decision_index.hpp"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -23,13 +24,21 @@ namespace corvanel::review {
 // (lookalikeMore) counts as a look-alike: chips and the kind filter know one look-alike kind.
 using KindMask = uint16_t;
 constexpr KindMask kindBit(PartKind k) { return static_cast<KindMask>(1u << static_cast<unsigned>(k)); }
-inline constexpr KindMask kAllKinds = 0x3FFF;
-// The kinds a row's chips and the kind filter offer, in order (lookalikeMore and lookalikeTail are
-// never a row's own kind bit).
-inline constexpr PartKind kChipKinds[] = {
-    PartKind::sharedTax,   PartKind::sharedBank,    PartKind::sharedPhone,  PartKind::sharedAddress,
-    PartKind::sharedEmail, PartKind::lookalike,     PartKind::missingTax,   PartKind::missingBank,
-    PartKind::personalEmail, PartKind::employeeBank, PartKind::employeePhone, PartKind::employeeAddress};
+inline constexpr KindMask kAllKinds = static_cast<KindMask>((1u << kKindCount) - 1);
+// The kinds a row's chips and the kind filter offer, in order: those that are their own chip
+// (lookalikeMore and lookalikeTail show as lookalike and are never a row's own kind bit).
+inline constexpr auto kChipKinds = [] {
+    constexpr size_t count = [] {
+        size_t n = 0;
+        for (const KindInfo& k : kKinds) n += k.chipKind == k.kind;
+        return n;
+    }();
+    std::array<PartKind, count> chips{};
+    size_t at = 0;
+    for (const KindInfo& k : kKinds)
+        if (k.chipKind == k.kind) chips[at++] = k.kind;
+    return chips;
+}();
 
 // A vendor's review status over all its issues. Declaration order is sort order.
 enum class RowStatus : uint8_t {

@@ -1,5 +1,7 @@
 #include "review/review_texts.hpp"
 
+#include "text/format.hpp"
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -42,13 +44,7 @@ std::string_view word(const audit::TextStyle& style, std::string_view english) {
 }
 
 std::string number(const audit::TextStyle& style, uint64_t n) {
-    if (style.number) return style.number(n, true);
-    std::string digits = std::to_string(n), out;
-    for (size_t k = 0; k < digits.size(); ++k) {
-        if (k && (digits.size() - k) % 3 == 0) out += ',';
-        out += digits[k];
-    }
-    return out;
+    return style.number ? style.number(n, true) : text::groupThousands(n);
 }
 
 } // namespace
@@ -75,11 +71,7 @@ std::string_view rowStatusText(RowStatus s, const audit::TextStyle& style) {
 }
 
 std::string_view kindText(PartKind k, const audit::TextStyle& style) {
-    constexpr std::string_view chips[] = {kKindSharedTax,     kKindSharedBank,   kKindSharedPhone,  kKindSharedAddress,
-                                          kKindSharedEmail,   kKindLookalike,    kKindLookalike,    kKindLookalike,
-                                          kKindMissingTax,    kKindMissingBank,  kKindPersonalEmail, kKindEmployeeBank,
-                                          kKindEmployeePhone, kKindEmployeeAddress};
-    return word(style, chips[static_cast<size_t>(k)]);
+    return word(style, kindInfo(k).chip);
 }
 
 std::string reviewedLine(const ReviewCounts& counts, const audit::TextStyle& style) {

@@ -2,7 +2,9 @@
 #pragma once
 #include "l10n/language.hpp"
 #include "l10n/localisation.hpp"
+#include "audit/texts.hpp"
 #include "outputs/result_wording.hpp"
+#include "text/format.hpp"
 
 #include <QString>
 
@@ -29,18 +31,9 @@ inline const l10n::Language& shownLanguage() {
 // A count as the interface language writes it (grouped, Latin digits; "200,000" in English).
 inline QString shownCount(uint64_t n) {
     const l10n::Language& language = shownLanguage();
-    if (!language.english()) return qstr(language.numbers().count(n));
-    const std::string digits = std::to_string(n);
-    std::string out;
-    for (size_t k = 0; k < digits.size(); ++k) {
-        if (k && (digits.size() - k) % 3 == 0) out += ',';
-        out += digits[k];
-    }
-    return qstr(out);
+    return qstr(language.english() ? text::groupThousands(n) : language.numbers().count(n));
 }
 
-// A result's texts as the screens show them: in the interface language, and in a right-to-left one
-// with inserted labels and values isolated so that Latin names keep their order.
 // A rendered result text for the screen. Qt lays a text out in the direction of its first strong
 // character, skipping isolated values; a right-to-left text that starts with a name (a finding's list
 // of vendors) would read left to right, so it opens with U+200F RIGHT-TO-LEFT MARK.
@@ -48,9 +41,34 @@ inline QString shownText(const outputs::ResultWording& wording, std::string_view
     return wording.language().rightToLeft() ? QStringLiteral("\u200F") + qstr(text) : qstr(text);
 }
 
+// A result's texts as the screens show them: in the interface language, and in a right-to-left one
+// with inserted labels and values isolated so that Latin names keep their order.
+// REQUIRES: `result` outlives the wording (see ResultWording).
 inline outputs::ResultWording shownWording(const AuditResult& result) {
     const l10n::Language& language = shownLanguage();
     return outputs::ResultWording(result, language, language.rightToLeft());
+}
+
+// The summary and a shared value's finding title name counts that the result's English texts keep
+// plain (the outputs keep their bytes); on screen they are grouped like every other English count.
+inline const audit::TextStyle& groupedEnglish() {
+    static const audit::TextStyle style{{}, [](uint64_t n, bool) { return shownCount(n).toStdString(); }, false};
+    return style;
+}
+
+inline std::string shownSummary(const outputs::ResultWording& wording, const AuditResult& result) {
+    if (wording.english() && result.parts.vendorCount >= 1000) return audit::summaryText(result.parts, groupedEnglish());
+    return wording.summary();
+}
+
+// Only a shared value's title holds a count; it changes only from 1,000 vendors on.
+inline std::string shownFindingTitle(const outputs::ResultWording& wording, const AuditResult& result, size_t index) {
+    if (wording.english() && index < result.parts.findings.size()) {
+        const FindingPart& part = result.parts.findings[index];
+        if (isShared(part.kind) && part.a < result.parts.shared.size() && result.parts.shared[part.a].size() >= 1000)
+            return audit::findingTitle(result.parts, part, groupedEnglish());
+    }
+    return wording.findingTitle(index);
 }
 
 } // namespace corvanel::screens

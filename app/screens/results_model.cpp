@@ -75,7 +75,7 @@ void ResultsModel::refresh() {
 QString ResultsModel::summary() const {
     if (!hasResult()) return {};
     const auto wording = shownWording(*workspace_.result());
-    return shownText(wording, wording.summary());
+    return shownText(wording, shownSummary(wording, *workspace_.result()));
 }
 
 QStringList ResultsModel::tableChoices() const {
@@ -136,7 +136,7 @@ void ResultsModel::rebuildFindings() {
         auto list = [&](std::span<const Finding* const> shown, const QString& groupKey) {
             for (size_t i = 0; i < shown.size() && i < kMaxFindingsShown; ++i) {
                 const auto index = static_cast<size_t>(shown[i] - result->findings.data());
-                findings.push_back({severityKey(shown[i]->severity), shownText(wording, wording.findingTitle(index)),
+                findings.push_back({severityKey(shown[i]->severity), shownText(wording, shownFindingTitle(wording, *result, index)),
                                     shownText(wording, wording.findingDetail(index)), groupKey});
             }
             if (shown.size() > kMaxFindingsShown)

@@ -33,17 +33,22 @@ public:
 };
 
 // The services' secure store already answers the way the localisation expects: once, on the UI
-// thread, silently failing.
+// thread, silently failing. A failed write is also reported to `refused`, for the window's notice.
 class StoreAdapter final : public l10n::KeyValueStore {
 public:
-    explicit StoreAdapter(std::shared_ptr<SecureStore> store) : store_(std::move(store)) {}
+    StoreAdapter(std::shared_ptr<SecureStore> store, std::function<void()> refused)
+        : store_(std::move(store)), refused_(std::move(refused)) {}
     void read(const std::string& key, ReadDone done) override { store_->read(key, std::move(done)); }
     void write(const std::string& key, const std::string& value, WriteDone done) override {
-        store_->write(key, value, std::move(done));
+        store_->write(key, value, [refused = refused_, done = std::move(done)](bool ok) {
+            if (!ok) refused();
+            done(ok);
+        });
     }
 
 private:
     std::shared_ptr<SecureStore> store_;
+    std::function<void()> refused_;
 };
 
 } // namespace
@@ -65,7 +70,11 @@ Localization::Localization(std::shared_ptr<SecureStore> store, QObject* parent)
     : QObject(parent), translator_(std::make_unique<Translator>()) {
     auto& l = l10n::localisation();
     l.setAssetSource(std::make_shared<ResourceAssets>());
-    l.openStore(store ? std::make_shared<StoreAdapter>(std::move(store)) : nullptr);
+    QPointer<Localization> self(this);
+    const auto refused = [self] {
+        if (self) self->notSaved();
+    };
+    l.openStore(store ? std::make_shared<StoreAdapter>(std::move(store), refused) : nullptr);
     listener_ = l.listen([this](const std::string&) { languageChanged(); });
 }
 
@@ -149,5 +158,12 @@ void Localization::languageChanged() {
 }
 
 void Localization::finished() { emit catalogChanged(); }
+
+// The store asks again only at the next start, so one notice per session says all there is to say.
+void Localization::notSaved() {
+    if (notSavedShown_) return;
+    notSavedShown_ = true;
+    emit notice(qstr(l10n::translate(l10n::text::kLanguageNotSaved)));
+}
 
 } // namespace corvanel::shell

@@ -49,7 +49,8 @@ public:
     bool installed() const;
     QVariantList languages() const;
 
-    // The language menu: applies the language, then stores it.
+    // The language menu: applies the language, then stores it. When the store refuses, the choice
+    // holds for the session and notice() says so once.
     Q_INVOKABLE void choose(const QString& code);
     // Fills {name} placeholders of a text qsTr() already translated.
     Q_INVOKABLE QString fill(const QString& text, const QVariantMap& params) const;
@@ -59,15 +60,19 @@ signals:
     void installedChanged();
     // After a catalog was put in place (also when the same language is chosen again).
     void catalogChanged();
+    // A transient notice for the window (already translated): the choice could not be stored.
+    void notice(const QString& message);
 
 private:
     void languageChanged();
     void finished();
+    void notSaved();
 
     class Translator;
     std::unique_ptr<Translator> translator_;
     std::unique_ptr<QTranslator> qtTexts_;  // Qt's own texts in the current language, when shipped
     std::uint64_t listener_ = 0;
+    bool notSavedShown_ = false;
 };
 
 } // namespace corvanel::shell

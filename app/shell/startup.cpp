@@ -1,10 +1,12 @@
 #include "startup.hpp"
 
+#include "progress_accessible.hpp"
 #include "screens/review/review_model.hpp"
 #include "screens/review/review_session.hpp"
 #include "screens/screen_models.hpp"
 #include "shell_model.hpp"
 #include "theme.hpp"
+#include "workspace/heap.hpp"
 #include "workspace/workspace_api.hpp"
 
 #include <QDirIterator>
@@ -64,6 +66,7 @@ void prepareToolkit() {
     font.setPixelSize(14);
     QGuiApplication::setFont(font);
     QQuickStyle::setStyle(QStringLiteral("Basic"));
+    installProgressAccessible();
 }
 
 AppContext::AppContext(AppServices services, QObject* parent) : QObject(parent), services_(std::move(services)) {
@@ -161,6 +164,7 @@ void AppContext::createWorkspace() {
 }
 
 AppContext* startApp(QQuickWindow* window, QQmlEngine* engine, AppServices services) {
+    keepHeapForRuns();
     prepareToolkit();
     auto* context = new AppContext(std::move(services), engine);
     context->restoreLanguage();

@@ -1,13 +1,15 @@
 ; corvanel-setup.exe: installs Corvanel for the current user, without administrator rights, into the
 ; user's own Programs folder, with a Start menu entry, "Open with" entries for .csv, .tsv and .xlsx
 ; (offered, never made the default program) and an uninstaller in Windows' list of apps.
-; Silent with /S (and /D=FOLDER to choose the folder). scripts/windows/build.sh runs makensis with:
+; Silent with /S (and /D=FOLDER to choose the folder). A DIST without the desktop program gives the
+; command line alone (no Start menu or "Open with" entries). scripts/windows/build.sh runs makensis with:
 ;   VERSION  the CMake project's version (1.0.3)
 ;   DIST     the folder to install (programs, data\, DLLs, plugins, QML modules)
 ;   FILES    an include file listing DIST's files and folders, for the uninstaller
 ;   OUTFILE  where the installer goes
 ;   ICON     the program's icon
-Unicode true
+; The programs are 64-bit: so is the installer (it also runs where 32-bit programs cannot).
+Target amd64-unicode
 ManifestDPIAware true
 SetCompressor /SOLID lzma
 RequestExecutionLevel user
@@ -34,12 +36,18 @@ VIAddVersionKey "FileDescription" "${APP} setup"
 VIAddVersionKey "CompanyName" "${PUBLISHER}"
 VIAddVersionKey "LegalCopyright" "${PUBLISHER}"
 
+!if /FileExists "${DIST}\corvanel_desk.exe"
+  !define DESKTOP
+!endif
+
 !include "MUI2.nsh"
 !include "FileFunc.nsh"
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
-!define MUI_FINISHPAGE_RUN "$INSTDIR\corvanel_desk.exe"
+!ifdef DESKTOP
+  !define MUI_FINISHPAGE_RUN "$INSTDIR\corvanel_desk.exe"
+!endif
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
@@ -71,6 +79,7 @@ Section "Corvanel"
   File /r "${DIST}\*.*"
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
+!ifdef DESKTOP
   CreateShortcut "$SMPROGRAMS\${APP}.lnk" "$INSTDIR\corvanel_desk.exe" "" "$INSTDIR\corvanel_desk.exe" 0
 
   ; "Open with": the program under Applications (its name and the types it opens) and a ProgID that
@@ -85,12 +94,15 @@ Section "Corvanel"
   !insertmacro OpenWith ".csv"
   !insertmacro OpenWith ".tsv"
   !insertmacro OpenWith ".xlsx"
+!endif
 
   ; Windows' list of installed apps.
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${APP}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
+!ifdef DESKTOP
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" '"$INSTDIR\corvanel_desk.exe",0'
+!endif
   WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
   WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'

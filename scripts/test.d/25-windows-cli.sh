@@ -2,7 +2,7 @@
 # The command line on Windows: builds corvanel.exe with MinGW-w64 (the libraries it links are built
 # from Debian's sources into the toolchain cache the first time, about 15 minutes on 2 cores) and
 # compares it under Wine with the Linux build on the test fixtures and generated masters: outputs,
-# error lines and exit codes byte for byte (tests/windows/cli_wine_check.sh).
+# error lines and exit codes byte for byte (tests/windows/cli_wine_check.sh); then its installer.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -16,3 +16,5 @@ started=$SECONDS
 bash scripts/windows/build.sh cli
 echo "Windows command line built in $((SECONDS - started)) s"
 bash tests/windows/cli_wine_check.sh build/cli/corvanel build-windows-cli/dist/corvanel.exe
+# Its installer (the command line alone): silent install, the list of apps, uninstall.
+bash tests/windows/desktop_wine_check.sh build-windows-cli/corvanel-cli-setup.exe --without-desktop

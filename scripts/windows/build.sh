@@ -3,7 +3,8 @@
 # missing (toolchain.sh), the programs with MinGW-w64, the folder a user gets (dist) with every DLL,
 # Qt plugin and QML module the programs need (deploy.py), and the installer (NSIS).
 #
-#   scripts/windows/build.sh cli        corvanel.exe only, in build-windows-cli/dist
+#   scripts/windows/build.sh cli        corvanel.exe only, in build-windows-cli/dist, and its installer
+#                                       build-windows-cli/corvanel-cli-setup.exe
 #   scripts/windows/build.sh [all]      both programs and build-windows/corvanel-setup.exe
 #
 # The desktop program needs the Qt part of the toolchain (an hour or more the first time).
@@ -20,13 +21,6 @@ if [ "$what" = cli ]; then
   bash "$here/toolchain.sh" libs
 else
   bash "$here/toolchain.sh" all
-  # The installer compiler.
-  if ! command -v makensis >/dev/null; then
-    sudo_cmd=()
-    [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=900 install -y -qq \
-      --no-install-recommends nsis >/dev/null
-  fi
 fi
 libs=$(bash "$here/toolchain.sh" --print-prefix | sed -n 's/^libs //p')
 qt=$(bash "$here/toolchain.sh" --print-prefix | sed -n 's/^qt //p')
@@ -48,11 +42,12 @@ else
 fi
 cmake --build $build -j "$jobs"
 rm -rf "$build/dist"
-cmake --install $build --prefix "$build/dist" --strip >/dev/null
+cmake --install $build --prefix "$build/dist" >/dev/null
+x86_64-w64-mingw32-strip --strip-unneeded $(find "$build/dist" -name '*.exe' -o -name '*.dll')
 
 search=("$libs/bin" "$libs/lib")
 [ "$what" = all ] && search+=("$qt/bin")
-deploy=(python3 "$here/deploy.py" --dist "$build/dist" --objdump x86_64-w64-mingw32-objdump)
+deploy=(python3 "$here/deploy.py" --dist "$build/dist" --objdump x86_64-w64-mingw32-objdump --strip x86_64-w64-mingw32-strip)
 for dir in "${search[@]}"; do deploy+=(--search "$dir"); done
 # MinGW's own run-time DLLs (libstdc++, libgcc, winpthread).
 deploy+=(--search "$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")")
@@ -62,14 +57,21 @@ if [ "$what" = all ]; then
 fi
 "${deploy[@]}"
 
-if [ "$what" = all ]; then
-  version=$(sed -n 's/^project(corvanel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-  # The uninstaller removes exactly these: every file, then every folder from the deepest up.
-  (cd "$build/dist" && find . -type f | sed 's|^\./||; s|/|\\|g' | sort | sed 's|.*|  Delete "$INSTDIR\\&"|'
-   cd "$repo/$build/dist" && find . -mindepth 1 -type d | sed 's|^\./||; s|/|\\|g' | sort -r | sed 's|.*|  RMDir "$INSTDIR\\&"|') \
-    >"$build/uninstall-files.nsh"
-  makensis -V2 -DVERSION="$version" -DDIST="$repo/$build/dist" -DFILES="$repo/$build/uninstall-files.nsh" \
-    -DOUTFILE="$repo/$build/corvanel-setup.exe" -DICON="$repo/host/icon/corvanel.ico" packaging/windows/corvanel.nsi
-  echo "installer: $build/corvanel-setup.exe ($(du -h "$build/corvanel-setup.exe" | cut -f1))"
+# The installer: of both programs, or of the command line alone.
+setup=$build/corvanel-setup.exe
+[ "$what" = cli ] && setup=$build/corvanel-cli-setup.exe
+if ! command -v makensis >/dev/null; then
+  sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=900 install -y -qq \
+    --no-install-recommends nsis >/dev/null
 fi
+version=$(sed -n 's/^project(corvanel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+# The uninstaller removes exactly these: every file, then every folder from the deepest up.
+(cd "$build/dist" && find . -type f | sed 's|^\./||; s|/|\\|g' | sort | sed 's|.*|  Delete "$INSTDIR\\&"|'
+ cd "$repo/$build/dist" && find . -mindepth 1 -type d | sed 's|^\./||; s|/|\\|g' | sort -r | sed 's|.*|  RMDir "$INSTDIR\\&"|') \
+  >"$build/uninstall-files.nsh"
+makensis -V2 -DVERSION="$version" -DDIST="$repo/$build/dist" -DFILES="$repo/$build/uninstall-files.nsh" \
+  -DOUTFILE="$repo/$setup" -DICON="$repo/host/icon/corvanel.ico" packaging/windows/corvanel.nsi
+echo "installer: $setup ($(du -h "$setup" | cut -f1))"
 echo "Windows programs: $build/dist"

@@ -124,7 +124,11 @@ def copy_imports(args, dist):
                 if found is None:
                     system.add(key)
                     continue
-                shutil.copy2(found, os.path.join(dist, os.path.basename(found)))
+                copy = os.path.join(dist, os.path.basename(found))
+                shutil.copy2(found, copy)
+                if args.strip:
+                    # MinGW's run-time DLLs come with their symbols (libstdc++ is 23 MB with, 2 MB without).
+                    subprocess.run([args.strip, "--strip-unneeded", copy], check=True)
                 present.add(key)
                 copied.append(os.path.basename(found))
                 changed = True
@@ -136,6 +140,7 @@ def main():
     parser.add_argument("--dist", required=True)
     parser.add_argument("--objdump", required=True)
     parser.add_argument("--search", action="append", default=[])
+    parser.add_argument("--strip", help="strip tool for the copied DLLs")
     parser.add_argument("--qt")
     parser.add_argument("--qml-source")
     parser.add_argument("--qmlimportscanner")

@@ -20,14 +20,19 @@ void DeskTest::SetUp() { ASSERT_TRUE(dir.isValid()); }
 
 void DeskTest::TearDown() {
     view.reset();  // the engine owns the context
+    // A binding loop, an undefined property or a type error in the QML fails the test that shows it.
+    EXPECT_TRUE(qmlWarnings.isEmpty()) << qmlWarnings.join('\n').toStdString();
 }
 
 void DeskTest::start(int width, int height, QStringList locales) {
     view = std::make_unique<QQuickView>();
+    QObject::connect(view->engine(), &QQmlEngine::warnings, [this](const QList<QQmlError>& warnings) {
+        for (const QQmlError& w : warnings) qmlWarnings << w.toString();
+    });
     view->resize(width, height);
     shell::AppServices services;
     services.dialogs = dialogs;
-    services.store = store;
+    services.store = secureStore ? secureStore : std::shared_ptr<SecureStore>(store);
     services.locales = std::move(locales);
     // Never the user's own review file.
     if (reviewFile.isEmpty()) reviewFile = dir.filePath(QStringLiteral("reviews.sqlite"));

@@ -102,11 +102,13 @@ protected:
 
     std::shared_ptr<FakeDialogs> dialogs = std::make_shared<FakeDialogs>();
     std::shared_ptr<MemoryStore> store = std::make_shared<MemoryStore>();
+    std::shared_ptr<SecureStore> secureStore;  // set: used instead of `store`
     std::shared_ptr<ManualJobRunner> runner = std::make_shared<ManualJobRunner>();
     // The review decisions' file; start() puts it in the test's folder unless a test chose one.
     QString reviewFile;
     bool threadedJobs = false;  // start-up's own runner (one thread per job) instead of `runner`
     std::unique_ptr<QQuickView> view;
+    QStringList qmlWarnings;  // what the engine reported; TearDown fails on any
     shell::AppContext* context = nullptr;
     QTemporaryDir dir;
 };

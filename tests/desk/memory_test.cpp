@@ -1,5 +1,6 @@
 // Memory over repeated runs: re-running an audit or starting over must not keep the old results.
 #include "desk_fixture.hpp"
+#include "screens/review/review_session.hpp"
 
 #include <QFile>
 
@@ -90,6 +91,46 @@ TEST_F(MemoryTest, RepeatedRunsStayFlatAndStartOverGivesMemoryBack) {
     EXPECT_TRUE(master.expired()) << "something still holds the vendor master";
     for (size_t i = 1; i < peaks.size(); ++i) EXPECT_LE(peaks[i], peaks[0] * 1.10) << figures;
     EXPECT_LE(cleared, idle + (peaks[0] - idle) * 0.25) << figures;
+}
+
+// A day of work: each run starts fresh as a user starts it ("Start over", the master chosen again
+// through the Open dialog, "Audit vendors"), and the Review page is opened and left between runs.
+// What comes with loading (tables, column lists, the screens' objects, caches) must go with the next
+// "Start over": the memory after the 20th audit stays within 5 % of the 2nd, and every "Start over"
+// returns to within 25 MB of the first.
+TEST_F(MemoryTest, TwentyFreshRunsWithTheReviewPageBetweenStayFlat) {
+    if (!resetPeak()) GTEST_SKIP() << "no way to measure memory here";
+    threadedJobs = true;
+    start();
+    context->reviews()->waitUntilOpen();
+    const QByteArray env = qgetenv("CORVANEL_MEMORY_MASTER");
+    const QString master = env.isEmpty() ? writeFile("master.csv", generatedMaster(40000)) : QString(env);
+    const auto waitForPage = [&](bool shownNow) {
+        return QTest::qWaitFor([&] { return shown("reviewPage") == shownNow && !item("pages")->property("busy").toBool(); });
+    };
+    std::vector<double> afterRun, afterStartOver;
+    std::string figures;
+    for (int run = 0; run < 20; ++run) {
+        dialogs->openAnswers.push_back(master);
+        click(item("inputCard-vendors")->findChild<QQuickItem*>("chooseButton"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !home().busy() && home().canRun(); }, 120000)) << run;
+        click("runButton");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !home().busy() && results().hasResult(); }, 300000)) << run;
+        QTest::qWait(400);  // the results' first frame, and what the last run freed returned
+        afterRun.push_back(statusMb("VmRSS:"));
+        click("reviewAllButton");
+        ASSERT_TRUE(waitForPage(true)) << run;
+        click("reviewBackButton");
+        ASSERT_TRUE(waitForPage(false)) << run;
+        click("action-startOver");
+        QTest::qWait(400);
+        afterStartOver.push_back(statusMb("VmRSS:"));
+        figures += " " + std::to_string(int(afterRun.back())) + "/" + std::to_string(int(afterStartOver.back()));
+    }
+    std::fprintf(stderr, "memory after each audit / after start over (MB):%s\n", figures.c_str());
+    EXPECT_LE(afterRun[19], afterRun[1] * 1.05) << figures;
+    for (size_t i = 1; i < afterStartOver.size(); ++i)
+        EXPECT_LE(afterStartOver[i], afterStartOver[0] + 25) << i << figures;
 }
 
 } // namespace

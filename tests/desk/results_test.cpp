@@ -4,12 +4,14 @@
 
 #include <QAbstractItemModelTester>
 #include <QAccessible>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSignalSpy>
 
 #include <functional>
 
@@ -207,6 +209,28 @@ TEST_F(ResultsScreenTest, SampleRunShowsMetricsChipsFindingsAndTintedRows) {
     EXPECT_FALSE(item("chip-high")->property("checked").toBool());
 }
 
+// English groups every count on screen, the summary's and a finding title's too; the outputs keep the
+// result's own texts.
+TEST_F(ResultsScreenTest, EnglishCountsAreGroupedOnScreen) {
+    QByteArray csv = "name,phone\n";
+    for (int i = 0; i < 1200; ++i) {
+        // Names far apart from each other (no look-alikes), one phone for all.
+        const QByteArray hash = QCryptographicHash::hash(QByteArray::number(i), QCryptographicHash::Sha1).toHex();
+        QByteArray name;
+        for (char c : hash.left(14)) name += char('a' + (c % 26));
+        csv += name + ",555-0100\n";
+    }
+    start();
+    dialogs->openAnswers.push_back(writeFile("v.csv", csv));
+    click(item("inputCard-vendors")->findChild<QQuickItem*>("chooseButton"));
+    click("runButton");
+    ASSERT_TRUE(results().hasResult());
+    EXPECT_TRUE(item("summary")->property("text").toString().startsWith("1,200 of 1,200 vendors need attention"))
+        << item("summary")->property("text").toString().toStdString();
+    EXPECT_EQ(item("finding")->property("title").toString(), "1,200 vendors share one phone");
+    EXPECT_TRUE(workspace().result()->summary.starts_with("1200 of 1200 vendors"));
+}
+
 TEST_F(ResultsScreenTest, SearchBoxFiltersRowsAndKeepsFocusWhileTyping) {
     start();
     click("action-sample");
@@ -332,6 +356,15 @@ TEST_F(ResultsScreenTest, AssistiveTechnologyReadsValuesAndPressesButtons) {
     EXPECT_EQ(accessibleName(progress), "40%");
     progress->setProperty("label", "Comparing vendor names");
     EXPECT_EQ(accessibleName(progress), "Comparing vendor names: 40%");
+    // The per cent is also the bar's value, as a screen reader reads a progress bar.
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(progress);
+    EXPECT_EQ(bar->role(), QAccessible::ProgressBar);
+    ASSERT_NE(bar->valueInterface(), nullptr);
+    EXPECT_EQ(bar->valueInterface()->currentValue().toInt(), 40);
+    EXPECT_EQ(bar->valueInterface()->minimumValue().toInt(), 0);
+    EXPECT_EQ(bar->valueInterface()->maximumValue().toInt(), 100);
+    ASSERT_NE(bar->parent(), nullptr);
+    EXPECT_GE(bar->parent()->indexOfChild(bar), 0);
     runner->finishAll();
     ASSERT_TRUE(results().hasResult());
 
@@ -368,6 +401,14 @@ TEST_F(ResultsScreenTest, AssistiveTechnologyReadsValuesAndPressesButtons) {
     EXPECT_EQ(cells, firstRow->property("cells").toStringList());
     EXPECT_FALSE(cells.value(0).isEmpty());
     EXPECT_EQ(accessibleName(item("headerMaker")), "by kelmora");
+    // Nothing in the tree reads as a list with an empty last part (a hidden group heading did).
+    std::function<void(QAccessibleInterface*, int)> walk = [&](QAccessibleInterface* face, int depth) {
+        if (!face || depth > 60) return;
+        const QString name = face->text(QAccessible::Name);
+        EXPECT_FALSE(name.endsWith(QStringLiteral(", ")) || name.endsWith(QLatin1Char(','))) << name.toStdString();
+        for (int i = 0; i < face->childCount(); ++i) walk(face->child(i), depth + 1);
+    };
+    walk(QAccessible::queryAccessibleInterface(view.get()), 0);
 
     click("languageButton");
     for (const char* code : {"en", "de"}) {
@@ -419,6 +460,15 @@ TEST_F(ResultsScreenTest, TableCellsStandUnderTheirHeadingsInBothDirections) {
                 EXPECT_NEAR(cells[i]->mapToScene(QPointF(0, 0)).x(), left, 0.5) << code << " " << width << " " << i;
                 EXPECT_NEAR(cells[i]->width(), heading->width(), 0.5) << code << " " << width << " " << i;
             }
+            // The columns use the table's whole width: the details column takes what the others leave.
+            qreal sum = 0;
+            for (QQuickItem* heading : headings) sum += heading->width();
+            QQuickItem* table = item("issueTable");
+            EXPECT_NEAR(sum, std::max(table->width(), results().columnWidths()[0].toDouble() +
+                                                          results().columnWidths()[1].toDouble() +
+                                                          results().columnWidths()[2].toDouble()),
+                        0.5) << code << " " << width;
+            EXPECT_GE(headings[2]->width(), results().columnWidths()[2].toDouble()) << code << " " << width;
             // The vendor column comes first in reading order: at the left, or at the right when mirrored.
             const qreal vendorX = headings[0]->mapToScene(QPointF(0, 0)).x();
             const qreal detailsX = headings[2]->mapToScene(QPointF(0, 0)).x();
@@ -487,6 +537,32 @@ TEST_F(ResultsScreenTest, LanguageSwitchKeepsResultsAndArabicMirrorsTheLayout) {
     EXPECT_NEAR(item("auditForm")->mapToScene(QPointF(0, 0)).x(), 0, 1);
     EXPECT_EQ(item("finding")->property("title").toString(), englishTitle);
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancel");
+}
+
+// A locked keyring whose prompt the user cancelled at start-up: language changes apply at once, never
+// reach the keyring again (no further prompt) and the window says once that the choice is not kept.
+TEST_F(ResultsScreenTest, RefusedKeyringIsAskedOnceAndSaidOnce) {
+    auto* backend = new PromptingBackend;
+    secureStore = std::make_shared<KeychainStore>(std::unique_ptr<CredentialBackend>(backend));
+    start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return backend->requests == 1; }));
+    QSignalSpy notices(context->localization(), &shell::Localization::notice);
+    auto* menu = root()->findChild<QObject*>("languageMenu");
+    ASSERT_NE(menu, nullptr);
+    for (const QString code : {"de", "ar", "en"}) {
+        click("languageButton");
+        click("language-" + code);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !menu->property("visible").toBool(); })) << code.toStdString();
+        EXPECT_EQ(context->localization()->code(), code);
+        if (code == "de") {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return notices.size() == 1; }));
+            EXPECT_TRUE(notices.front().front().toString().startsWith("Ihre Sprachauswahl"));
+            EXPECT_EQ(item("snackBar")->property("text").toString(), notices.front().front().toString());
+        }
+    }
+    QTest::qWait(50);
+    EXPECT_EQ(backend->requests, 1);
+    EXPECT_EQ(notices.size(), 1);
 }
 
 TEST_F(ResultsScreenTest, StoredLanguageWinsOverTheSystemAndUnknownCodesFallBackToEnglish) {

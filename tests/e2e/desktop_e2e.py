@@ -6,8 +6,10 @@ does, by their accessible names. Screenshots go to the output folder for a perso
 Run under xvfb-run and dbus-run-session (see desktop_e2e.sh)."""
 import os
 import re
+import shutil
 import subprocess
 import sys
+import threading
 import time
 
 import pyatspi
@@ -60,11 +62,19 @@ def wait_for(what, probe, timeout=30.0):
     fail("timed out waiting for " + what)
 
 
+# What Qt prints for a fault in the QML: a binding loop, an undefined property or name, a type error, a
+# failed assignment. Any of them in a run's standard error fails the run.
+QML_WARNING = re.compile(r"\.qml:\d+|^QML |Binding loop|TypeError|ReferenceError|Unable to assign|is not defined|"
+                         r"Cannot read property|Cannot assign")
+
+
 class Desk:
     def __init__(self, name, env=None, rtl=False, files=()):
         self.name = name
         environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", **(env or {}))
-        self.process = subprocess.Popen([PROGRAM, *files], env=environment)
+        self.errors_path = os.path.join(OUT, "%s-stderr.txt" % name)
+        self.errors = open(self.errors_path, "w", encoding="utf-8")
+        self.process = subprocess.Popen([PROGRAM, *files], env=environment, stderr=self.errors)
         self.x = display.Display()
         self.window = wait_for('the window "Corvanel"', self.find_window)
         self.app = None
@@ -201,6 +211,72 @@ class Desk:
         if code != 0:
             fail("%s: exit code %d after closing the window" % (self.name, code))
         print("e2e: %s closed with exit code 0 (%.2f s)" % (self.name, time.time() - closed))
+        self.check_warnings()
+
+    def check_warnings(self):
+        """Fails on any QML warning the program printed (its standard error is kept beside the
+        screenshots)."""
+        self.errors.close()
+        with open(self.errors_path, encoding="utf-8", errors="replace") as errors:
+            found = [line.rstrip() for line in errors if QML_WARNING.search(line)]
+        if found:
+            fail("%s: QML warnings:\n  %s" % (self.name, "\n  ".join(found[:20])))
+
+
+class Keyring:
+    """GNOME Keyring on this session's bus with a login keyring made for the run (in the run's own
+    home folder), unlocked with a throw-away password before any program asks it for anything. Once
+    locked (as after a screen lock) every request to it raises the "Unlock Login Keyring" prompt; a
+    watcher then cancels each prompt with Escape, as a user who declines it, and counts them."""
+
+    def __init__(self):
+        import dbus
+        subprocess.run(["gnome-keyring-daemon", "--unlock", "--components=secrets"], input=b"e2e-only\n",
+                       stdout=subprocess.DEVNULL, check=True)
+        self.bus = dbus.SessionBus()
+        bus_daemon = self.bus.get_object("org.freedesktop.DBus", "/org/freedesktop/DBus")
+        wait_for("the keyring on the bus", lambda: bus_daemon.NameHasOwner("org.freedesktop.secrets",
+                                                                          dbus_interface="org.freedesktop.DBus"), 10)
+        self.pid = int(bus_daemon.GetConnectionUnixProcessID("org.freedesktop.secrets", dbus_interface="org.freedesktop.DBus"))
+        self.prompts = []
+
+    def lock(self):
+        import dbus
+        service = self.bus.get_object("org.freedesktop.secrets", "/org/freedesktop/secrets")
+        login = dbus.ObjectPath("/org/freedesktop/secrets/collection/login")
+        locked, _ = dbus.Interface(service, "org.freedesktop.Secret.Service").Lock([login])
+        if login not in locked:
+            fail("the login keyring could not be locked")
+        threading.Thread(target=self.watch, daemon=True).start()
+
+    def watch(self):
+        x = display.Display()
+        escape = x.keysym_to_keycode(XK.string_to_keysym("Escape"))
+        while True:
+            pending = [x.screen().root]
+            while pending:
+                w = pending.pop()
+                try:
+                    wm_class = w.get_wm_class()
+                    if wm_class and "gcr-prompter" in wm_class and w.get_attributes().map_state == X.IsViewable:
+                        if w.id not in self.prompts:
+                            self.prompts.append(w.id)
+                            print("e2e: keyring prompt %r, cancelled" % w.get_wm_name())
+                        # The prompt holds the keyboard: Escape goes to it.
+                        xtest.fake_input(x, X.KeyPress, escape)
+                        xtest.fake_input(x, X.KeyRelease, escape)
+                        x.sync()
+                    pending.extend(w.query_tree().children)
+                except Exception:
+                    pass
+            time.sleep(0.2)
+
+    def stop(self):
+        """Ends the keyring and removes its files: the scenarios that follow start a fresh one that
+        holds nothing and asks nothing (the watcher stays, for any prompt all the same)."""
+        os.kill(self.pid, 15)
+        keyrings = os.path.join(os.environ.get("XDG_DATA_HOME", os.path.expanduser("~/.local/share")), "keyrings")
+        shutil.rmtree(keyrings, ignore_errors=True)
 
 
 # Texts of the results screen that a translated screen must not show in English: the templates'
@@ -208,6 +284,7 @@ class Desk:
 ENGLISH = ("Shares ", "Name looks like", "No tax ID", "No bank account", "Personal email", "need attention",
            "Printable report", "Export CSV", " rows", "vendors share", "Possible duplicate", "matches an employee",
            "more issue", "Showing ", "Findings", "Vendors with issues", "Matches employee", "similar)")
+SUMMARY_EN = re.compile(r"^\d{1,3}(,\d{3})* of 200,000 vendors need attention")
 SEVERITY_CHIP = re.compile(r"^(High|Medium|Low|Info) [\d,]+$")
 
 
@@ -217,6 +294,7 @@ def english_left(desk):
 
 def main():
     os.makedirs(OUT, exist_ok=True)
+    keyring = Keyring()
 
     desk = Desk("light")
     desk.control("Sample")
@@ -269,8 +347,17 @@ def main():
     arabic.screenshot("6b-results-arabic-table")
     arabic.close()
 
-    # A finding title carries its count inside; the catalog's "{n}" entry still translates it.
+    # A finding title carries its count inside; the catalog's "{n}" entry still translates it. The
+    # keyring is locked and its prompts declined: one prompt in this session at most, however often
+    # the language changes, and one notice that the choice is not kept.
+    keyring.lock()
     german = Desk("german", {"LANGUAGE": "de"})
+    # Reading the stored language meets the locked keyring: its prompt (which holds the keyboard) is
+    # declined before anything is pressed.
+    end = time.time() + 10
+    while not keyring.prompts and time.time() < end:
+        time.sleep(0.2)
+    time.sleep(1.0)
     german.press("Beispiel")
     german.press("Lieferanten prüfen")
     wait_for("the German results", lambda: german.has("2 Lieferanten mit derselben Steuernummer"))
@@ -278,15 +365,27 @@ def main():
     german.press("Sprache")
     wait_for("the language menu", lambda: german.has("Deutsch"))
     german.screenshot("8-language-menu")
-    # No keyring is unlocked in this session (storing the choice raises its password prompt): the
-    # language still changes at once.
+    # The language changes at once, whatever the keyring does with the request to keep it.
     german.press("English")
     wait_for("English at once", lambda: german.has("Audit vendors") and german.has("Findings"), 3)
     german.screenshot("8b-switched-to-english")
+    notice = "Your language choice could not be saved. It applies until you close Corvanel."
+    wait_for("the notice that the language is not kept", lambda: german.has(notice), 15)
+    german.press("Language")
+    wait_for("the language menu", lambda: german.has("Deutsch"))
+    german.press("Deutsch")
+    wait_for("German at once", lambda: german.has("Lieferanten prüfen"), 3)
+    time.sleep(3.0)  # time for a second prompt to come up
     german.close()
+    prompts = len(keyring.prompts)
+    keyring.stop()
+    if prompts > 1:
+        fail("the keyring prompted %d times in one session (at most once)" % prompts)
+    print("e2e: keyring prompts in the session with two language changes: %d" % prompts)
 
-    # The 200,000-row master, named on the command line, audited in German and in Arabic: the results
-    # screen shows no English but the vendor data, and counts are grouped as each language groups them.
+    # The 200,000-row master, named on the command line, audited in German, in Arabic and in English:
+    # the translated screens show no English but the vendor data, and counts are grouped as each
+    # language groups them.
     name = os.path.basename(MASTER)
     for label, env, loaded, run, report in (
             ("10-results-200k-german", {"LANGUAGE": "de"}, " \u00b7 200.000 Zeilen", "Lieferanten pr\u00fcfen",
@@ -294,15 +393,23 @@ def main():
             ("11-results-200k-arabic", {"LANGUAGE": "ar", "LANG": "ar_EG.UTF-8", "LC_ALL": ""},
              " \u00b7 \u0639\u062f\u062f \u0627\u0644\u0635\u0641\u0648\u0641: 200,000",
              "\u062a\u062f\u0642\u064a\u0642 \u0627\u0644\u0645\u0648\u0631\u062f\u064a\u0646",
-             "\u062a\u0642\u0631\u064a\u0631 \u0642\u0627\u0628\u0644 \u0644\u0644\u0637\u0628\u0627\u0639\u0629")):
+             "\u062a\u0642\u0631\u064a\u0631 \u0642\u0627\u0628\u0644 \u0644\u0644\u0637\u0628\u0627\u0639\u0629"),
+            ("12-results-200k-english", {"LANGUAGE": "en"}, " \u00b7 200,000 rows", "Audit vendors", "Printable report")):
         big = Desk(label, env, rtl=env["LANGUAGE"] == "ar", files=[MASTER])
         wait_for("the master to load", lambda: big.has(name + loaded), 60)
         big.press(run)
         wait_for("the results of the master", lambda: big.has(report), 300)
         time.sleep(1.0)
-        left = english_left(big)
-        if left:
-            fail("%s: English on the results screen: %s" % (label, left[:10]))
+        if env["LANGUAGE"] == "en":
+            # English groups every count on screen, the summary's too.
+            if not any(SUMMARY_EN.match(t) for t in big.texts()):
+                fail("%s: no summary with grouped counts" % label)
+        else:
+            left = english_left(big)
+            if left:
+                fail("%s: English on the results screen: %s" % (label, left[:10]))
+        # Tall enough to show the issue table's rows, whose columns use the pane's whole width.
+        big.resize(1280, 1500)
         big.screenshot(label)
         big.close()
 

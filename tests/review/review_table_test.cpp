@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 
 namespace corvanel::review {
 namespace {
@@ -339,6 +340,11 @@ TEST(ReviewTexts, LinesOfTheResultsViewAndTheDetailPane) {
     EXPECT_EQ(clusterTitle(7, style), "?");
     EXPECT_EQ(kindText(PartKind::sharedTax, style), "?");
     for (const audit::Template& t : reviewTemplates()) EXPECT_FALSE(t.context.empty()) << t.english;
+    for (const KindInfo& kind : kKinds) {
+        const auto templates = reviewTemplates();
+        EXPECT_TRUE(std::any_of(templates.begin(), templates.end(), [&](const auto& t) { return t.english == kind.chip; }))
+            << kind.code;
+    }
 }
 
 } // namespace

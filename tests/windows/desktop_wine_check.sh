@@ -7,9 +7,13 @@
 #   3. the installed desktop program opens its window, loads the sample, audits it and shows the
 #      results, in English, German and Arabic (screenshots in build-windows/wine-e2e/, to look at);
 #   4. the uninstaller, silent, removes every file, the folder, the Start menu entry and the keys.
-# Usage: desktop_wine_check.sh SETUP_EXE
+# Usage: desktop_wine_check.sh SETUP_EXE [--without-desktop]
+# --without-desktop checks the installer of the command line alone: its files, the list of apps, the
+# installed command line and the uninstaller, and that it adds no Start menu or "Open with" entries.
 set -euo pipefail
 setup=$(realpath "$1")
+desktop=1
+[ "${2:-}" = --without-desktop ] && desktop=0
 repo=$(cd "$(dirname "$0")/../.." && pwd)
 shots=$repo/build-windows/wine-e2e
 mkdir -p "$shots"
@@ -51,20 +55,26 @@ version=$(sed -n 's/^project(corvanel VERSION \([0-9.]*\).*/\1/p' "$repo/CMakeLi
 echo "== installer: silent, per user"
 wine "$setup" /S
 wineserver -w
-for f in corvanel_desk.exe corvanel.exe data/corvanel_app.dll uninstall.exe qt.conf Qt6Core.dll \
-         plugins/platforms/qwindows.dll; do
+files=(corvanel.exe uninstall.exe icuuc72.dll libstdc++-6.dll)
+[ $desktop = 1 ] && files+=(corvanel_desk.exe data/corvanel_app.dll qt.conf Qt6Core.dll plugins/platforms/qwindows.dll)
+for f in "${files[@]}"; do
   [ -f "$dir/$f" ] || fail "$f is not installed in $dir"
 done
-[ -f "$link" ] || fail "no Start menu entry"
 reg "$uninstall_key" | grep -q "DisplayVersion.*$version" || fail "not in the list of apps"
 reg "$uninstall_key" | grep -q 'QuietUninstallString.*uninstall.exe" /S' || fail "no silent uninstall"
-for ext in .csv .tsv .xlsx; do
-  reg "HKCU\\Software\\Classes\\$ext\\OpenWithProgids" | grep -q Corvanel.VendorFile || fail "no Open with for $ext"
-  if reg "HKCU\\Software\\Classes\\$ext" /ve | grep -q Corvanel; then fail "$ext taken over"; fi
-done
-reg 'HKCU\Software\Classes\Corvanel.VendorFile\shell\open\command' | grep -q 'corvanel_desk.exe" "%1"' \
-  || fail "no open command"
-echo "installed: $(du -sh "$dir" | cut -f1) in $(find "$dir" -type f | wc -l) files; Start menu entry, Open with, apps list"
+if [ $desktop = 1 ]; then
+  [ -f "$link" ] || fail "no Start menu entry"
+  for ext in .csv .tsv .xlsx; do
+    reg "HKCU\\Software\\Classes\\$ext\\OpenWithProgids" | grep -q Corvanel.VendorFile || fail "no Open with for $ext"
+    if reg "HKCU\\Software\\Classes\\$ext" /ve | grep -q Corvanel; then fail "$ext taken over"; fi
+  done
+  reg 'HKCU\Software\Classes\Corvanel.VendorFile\shell\open\command' | grep -q 'corvanel_desk.exe" "%1"' \
+    || fail "no open command"
+else
+  [ ! -e "$link" ] || fail "a Start menu entry without the desktop program"
+  if reg 'HKCU\Software\Classes\Corvanel.VendorFile' | grep -q .; then fail "Open with without the desktop program"; fi
+fi
+echo "installed: $(du -sh "$dir" | cut -f1) in $(find "$dir" -type f | wc -l) files, with its entry in the list of apps"
 
 echo "== the installed command line"
 out=$work/sample.json
@@ -72,8 +82,10 @@ wine "$dir/corvanel.exe" audit --sample --json "$(winepath -w "$out")" 2>/dev/nu
 cmp "$out" "$repo/tests/fixtures/sample-audit.json" || fail "the installed command line's sample audit differs"
 echo "sample audit: same bytes as tests/fixtures/sample-audit.json"
 
-echo "== the installed desktop program"
-python3 "$repo/tests/windows/desktop_wine_drive.py" --exe "$dir/corvanel_desk.exe" --shots "$shots"
+if [ $desktop = 1 ]; then
+  echo "== the installed desktop program"
+  python3 "$repo/tests/windows/desktop_wine_drive.py" --exe "$dir/corvanel_desk.exe" --shots "$shots"
+fi
 
 echo "== uninstaller: silent"
 wine "$dir/uninstall.exe" /S
@@ -87,4 +99,4 @@ for ext in .csv .tsv .xlsx; do
 done
 if reg 'HKCU\Software\Classes\Corvanel.VendorFile' | grep -q .; then fail "the ProgID is left"; fi
 echo "uninstalled: folder, Start menu entry, Open with entries and the apps-list entry removed"
-echo "Windows installer and desktop under Wine: OK"
+if [ $desktop = 1 ]; then echo "Windows installer and desktop under Wine: OK"; else echo "Windows installer of the command line under Wine: OK"; fi

@@ -62,7 +62,9 @@ Column {
                 hoverEnabled: true
                 readonly property string countText: entry.groupCountText
                 Accessible.role: Accessible.Button
-                Accessible.name: entry.title + ", " + countText
+                // A finding's own entry hides this button: it stays out of the accessibility tree.
+                Accessible.ignored: !entry.heading
+                Accessible.name: entry.heading ? entry.title + ", " + countText : ""
                 // Qt 6.4 has no expanded state: an open group reads as a pressed toggle button.
                 Accessible.checkable: true
                 Accessible.checked: entry.expanded

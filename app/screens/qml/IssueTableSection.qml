@@ -8,11 +8,23 @@ Column {
     id: section
     objectName: "issueTableSection"
     spacing: 12
-    readonly property var widths: Results.columnWidths
+    // Each column as wide as its widest text (at most 280); the last one, the details, also takes what
+    // the others leave of the pane, so a wide window shows more of each row instead of empty space.
+    readonly property var widths: {
+        const measured = Results.columnWidths
+        const w = []
+        let others = 0
+        for (let i = 0; i < measured.length; ++i) {
+            w.push(measured[i])
+            if (i < measured.length - 1) others += measured[i]
+        }
+        if (w.length > 0) w[w.length - 1] = Math.max(w[w.length - 1], width - 2 - others)
+        return w
+    }
     readonly property real tableWidth: {
         let w = 0
         for (let i = 0; i < widths.length; ++i) w += widths[i]
-        return Math.max(w, width)
+        return Math.max(w, width - 2)
     }
 
     Typo {

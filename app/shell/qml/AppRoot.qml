@@ -66,4 +66,8 @@ Rectangle {
         target: SaveFlow
         function onNotice(message) { snack.show(message) }
     }
+    Connections {
+        target: Lang
+        function onNotice(message) { snack.show(message) }
+    }
 }

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QTimer>
 
+#include <functional>
 #include <map>
 
 namespace corvanel {
@@ -31,6 +32,51 @@ public:
         if (!failing) values[key] = value;
         QTimer::singleShot(0, this, [done = std::move(done), ok = !failing] { done(ok); });
     }
+};
+
+// A credential store behind a password prompt: counts the requests that reach it (on a locked or new
+// keyring each one raises the prompt) and answers each with `answer`; a read of a key it does not hold
+// answers Missing unless refused. With `holding` set the answers wait for release(), as behind an
+// open prompt.
+class PromptingBackend final : public QObject, public CredentialBackend {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    std::map<std::string, std::string> values;
+    CredentialAnswer answer = CredentialAnswer::Refused;
+    bool holding = false;
+    int requests = 0;
+
+    void read(const std::string& key, ReadDone done) override {
+        ++requests;
+        CredentialAnswer a = answer;
+        std::string value;
+        if (a == CredentialAnswer::Done) {
+            if (auto it = values.find(key); it != values.end()) value = it->second;
+            else a = CredentialAnswer::Missing;
+        }
+        later([done = std::move(done), a, value] { done(a, value); });
+    }
+    void write(const std::string& key, const std::string& value, WriteDone done) override {
+        ++requests;
+        const CredentialAnswer a = answer == CredentialAnswer::Refused ? CredentialAnswer::Refused : CredentialAnswer::Done;
+        if (a == CredentialAnswer::Done) values[key] = value;
+        later([done = std::move(done), a] { done(a); });
+    }
+    // Answers every held request.
+    void release() {
+        holding = false;
+        auto held = std::move(held_);
+        for (auto& answer : held) QTimer::singleShot(0, this, std::move(answer));
+    }
+
+private:
+    void later(std::function<void()> answer) {
+        if (holding) held_.push_back(std::move(answer));
+        else QTimer::singleShot(0, this, std::move(answer));
+    }
+    QList<std::function<void()>> held_;
 };
 
 // Records the addresses it is asked to open instead of opening them.

@@ -4,7 +4,9 @@
 #include <QObject>
 #include <QString>
 
+#include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -24,20 +26,59 @@ public:
     virtual void write(const std::string& key, const std::string& value, WriteDone done) = 0;
 };
 
-// The platform's credential store through QtKeychain: Windows Credential Manager, macOS Keychain,
-// the freedesktop Secret Service (e.g. GNOME Keyring) on Linux. Never falls back to storing values in
-// the clear. Without a reachable store both operations fail within milliseconds.
+// How the platform's credential store answered one request. A missing entry is an ordinary answer;
+// anything else that fails (a cancelled or refused password prompt, no store at all) is a refusal.
+enum class CredentialAnswer { Done, Missing, Refused };
+
+// One request at a time to the platform's credential store, which may put up a password prompt for
+// it. Same callback rules as SecureStore.
+class CredentialBackend {
+public:
+    using ReadDone = std::function<void(CredentialAnswer, std::string value)>;
+    using WriteDone = std::function<void(CredentialAnswer)>;
+
+    virtual ~CredentialBackend() = default;
+    virtual void read(const std::string& key, ReadDone done) = 0;
+    virtual void write(const std::string& key, const std::string& value, WriteDone done) = 0;
+};
+
+// QtKeychain: Windows Credential Manager, macOS Keychain, the freedesktop Secret Service (e.g. GNOME
+// Keyring) on Linux. Never falls back to storing values in the clear. Without a reachable store both
+// operations are refused within milliseconds. `service` names the program's entries.
+std::unique_ptr<CredentialBackend> qtKeychainBackend(const QString& service);
+
+// The store the program uses. A locked or new keyring answers each request with a password prompt
+// that takes the keyboard and mouse, so the store is asked at most once per session after a refusal:
+// requests go to it one at a time, and once one is refused every later request fails at once without
+// reaching it, until the program starts again.
 class KeychainStore final : public QObject, public SecureStore {
     Q_OBJECT
 public:
-    // `service` names the program's entries in the credential store.
     explicit KeychainStore(QString service = QStringLiteral("Corvanel"), QObject* parent = nullptr);
+    explicit KeychainStore(std::unique_ptr<CredentialBackend> backend, QObject* parent = nullptr);
+    ~KeychainStore() override;
 
     void read(const std::string& key, ReadDone done) override;
     void write(const std::string& key, const std::string& value, WriteDone done) override;
 
+    // True once the credential store refused a request in this session.
+    bool refused() const { return refused_; }
+
 private:
-    QString service_;
+    struct Request {
+        std::string key;
+        std::optional<std::string> value;  // set: a write
+        ReadDone read;
+        WriteDone write;
+    };
+    void enqueue(Request request);
+    void next();
+    void fail(Request request);
+
+    std::unique_ptr<CredentialBackend> backend_;
+    std::deque<Request> waiting_;
+    bool busy_ = false;
+    bool refused_ = false;
 };
 
 } // namespace corvanel

@@ -7,8 +7,8 @@ T.ProgressBar {
     id: control
     implicitWidth: 200
     implicitHeight: 4
-    // Qt 6.4 gives a progress bar no value interface for assistive technology: its name carries the
-    // per cent, after the phase in `label`.
+    // Assistive technology reads the per cent as the bar's value (progress_accessible.cpp); the name
+    // carries it too, after the phase in `label`, for readers that announce only names.
     property string label: ""
     Accessible.name: indeterminate ? label : (label !== "" ? label + ": " : "") + Math.round(position * 100) + "%"
     background: Rectangle {
