@@ -1,6 +1,7 @@
 #include "completion.hpp"
 
 #include "column_options.hpp"
+#include "option_choices.hpp"
 
 namespace corvanel::cli {
 namespace {
@@ -36,6 +37,12 @@ std::vector<std::string> fieldWords() {
     return out;
 }
 
+const std::vector<std::string>* choicesFor(const std::string& option) {
+    for (const auto& [name, values] : optionChoices())
+        if (name == option) return &values;
+    return nullptr;
+}
+
 std::string bash(const std::vector<Command>& commands) {
     std::string names, cases;
     for (const auto& c : commands) {
@@ -44,6 +51,10 @@ std::string bash(const std::vector<Command>& commands) {
         all.insert(all.end(), c.withValue.begin(), c.withValue.end());
         cases += "    " + c.name + ") opts=\"" + joined(all) + "\" ;;\n";
     }
+    // Options whose value is one of a list complete from it, not from file names.
+    std::string valueCases;
+    for (const auto& [option, values] : optionChoices())
+        valueCases += "    " + option + ") COMPREPLY=($(compgen -W \"" + joined(values) + "\" -- \"$cur\")); return ;;\n";
     std::string fieldsEq;
     for (const auto& f : fieldWords()) fieldsEq += (fieldsEq.empty() ? "" : " ") + f + "=";
     return "# bash completion for corvanel (corvanel completion bash)\n"
@@ -55,7 +66,7 @@ std::string bash(const std::vector<Command>& commands) {
            "  case $prev in\n"
            "    --column) compopt -o nospace 2>/dev/null; COMPREPLY=($(compgen -W \"" + fieldsEq + "\" -- \"$cur\")); return ;;\n"
            "    --require) COMPREPLY=($(compgen -W \"" + joined(fieldWords()) + "\" -- \"$cur\")); return ;;\n"
-           "    completion) COMPREPLY=($(compgen -W \"bash zsh\" -- \"$cur\")); return ;;\n"
+           "    completion) COMPREPLY=($(compgen -W \"bash zsh\" -- \"$cur\")); return ;;\n" + valueCases +
            "  esac\n"
            "  case ${COMP_WORDS[1]} in\n" + cases +
            "    *) opts=\"\" ;;\n"
@@ -79,6 +90,7 @@ std::string zsh(const std::vector<Command>& commands) {
         for (const auto& v : c.withValue) {
             if (v == "--column") out += " '*--column[FIELD=KEY]:field:(" + joined(fieldWords()) + ")'";
             else if (v == "--require") out += " '--require[FIELD,...]:fields:(" + joined(fieldWords()) + ")'";
+            else if (const auto* values = choicesFor(v)) out += " '" + v + ":value:(" + joined(*values) + ")'";
             else out += " '" + v + ":file:_files'";
         }
         out += c.name == "completion" ? " ':shell:(bash zsh)'" : " '*:file:_files'";

@@ -1,6 +1,7 @@
 #include "ndjson_out.hpp"
 
 #include "audit/texts.hpp"
+#include "json_text.hpp"
 #include "records/metrics.hpp"
 #include "text/stable_hash.hpp"
 
@@ -33,13 +34,22 @@ public:
         id_ = column("id");
         name_ = column("name");
     }
-    json vendor(uint32_t row) const {
-        return {{"row", row + 1}, {"id", cell(row, id_)}, {"name", cell(row, name_)}};
+    // "row", "id", "name" as members of the object being written.
+    void members(CompactJson& j, uint32_t row) const {
+        j.key("row");
+        j.number(uint64_t{row} + 1);
+        j.member("id", cell(row, id_));
+        j.member("name", cell(row, name_));
+    }
+    void vendor(CompactJson& j, uint32_t row) const {
+        j.beginObject();
+        members(j, row);
+        j.endObject();
     }
 
 private:
-    std::string cell(uint32_t row, ptrdiff_t c) const {
-        return table_ && c >= 0 ? std::string(table_->cell(row, c)) : std::string();
+    std::string_view cell(uint32_t row, ptrdiff_t c) const {
+        return table_ && c >= 0 ? table_->cell(row, c) : std::string_view();
     }
     const intake::DataTable* table_ = nullptr;
     ptrdiff_t id_ = -1, name_ = -1;
@@ -49,80 +59,112 @@ std::string line(const json& j) { return j.dump(-1, ' ', false, json::error_hand
 
 double roundedSimilarity(double s) { return std::round(s * 10000.0) / 10000.0; }
 
-json employeeOf(const AuditParts& parts, const EmployeeMatch& m) {
-    return {{"row", m.employeeRow + 1}, {"label", parts.texts[m.employee]}, {"column", parts.texts[m.column]}};
+void employeeOf(CompactJson& j, const AuditParts& parts, const EmployeeMatch& m) {
+    j.key("employee");
+    j.beginObject();
+    j.key("row");
+    j.number(uint64_t{m.employeeRow} + 1);
+    j.member("label", parts.texts[m.employee]);
+    j.member("column", parts.texts[m.column]);
+    j.endObject();
 }
 
-json findingLine(const AuditParts& parts, const VendorCells& cells, const Finding& f, const FindingPart& p) {
-    json j = {{"type", "finding"}, {"id", findingId(parts, p)}, {"kind", kindCode(p.kind)},
-              {"severity", severityName(f.severity)}};
-    json vendors = json::array();
+void findingLine(std::string& out, const AuditParts& parts, const VendorCells& cells, const Finding& f, const FindingPart& p,
+                 uint64_t id, const char* mark) {
+    CompactJson j(out);
+    j.beginObject();
+    j.member("type", "finding");
+    j.member("id", idText(id));
+    j.member("kind", kindCode(p.kind));
+    j.member("severity", severityName(f.severity));
+    j.key("vendors");
+    j.beginArray();
     if (isShared(p.kind)) {
         const SharedValue& v = parts.shared[p.a];
-        for (uint32_t r : sharedRows(parts, v)) vendors.push_back(cells.vendor(r));
-        j["vendors"] = std::move(vendors);
-        j["value"] = parts.texts[v.shown];
-        j["key"] = parts.texts[v.key];
+        for (uint32_t r : sharedRows(parts, v)) cells.vendor(j, r);
+        j.endArray();
+        j.member("value", parts.texts[v.shown]);
+        j.member("key", parts.texts[v.key]);
     } else if (isEmployee(p.kind)) {
         const EmployeeMatch& m = parts.employeeMatches[p.a];
-        vendors.push_back(cells.vendor(m.vendorRow));
-        j["vendors"] = std::move(vendors);
-        j["employee"] = employeeOf(parts, m);
-        j["value"] = parts.texts[m.shown];
-        j["key"] = parts.texts[m.key];
+        cells.vendor(j, m.vendorRow);
+        j.endArray();
+        employeeOf(j, parts, m);
+        j.member("value", parts.texts[m.shown]);
+        j.member("key", parts.texts[m.key]);
     } else if (p.kind == PartKind::lookalike) {
-        vendors.push_back(cells.vendor(p.a));
-        vendors.push_back(cells.vendor(p.b));
-        j["vendors"] = std::move(vendors);
-        j["nameKeys"] = {parts.nameKeys[p.a], parts.nameKeys[p.b]};
-        j["distance"] = audit::nameKeyDistance(parts.nameKeys[p.a], parts.nameKeys[p.b]);
-        j["similarity"] = roundedSimilarity(p.similarity);
+        cells.vendor(j, p.a);
+        cells.vendor(j, p.b);
+        j.endArray();
+        j.key("nameKeys");
+        j.beginArray();
+        j.string(parts.nameKeys[p.a]);
+        j.string(parts.nameKeys[p.b]);
+        j.endArray();
+        j.key("distance");
+        j.number(uint64_t{audit::nameKeyDistance(parts.nameKeys[p.a], parts.nameKeys[p.b])});
+        j.key("similarity");
+        j.number(roundedSimilarity(p.similarity));
     } else {
-        j["vendors"] = std::move(vendors);
-        j["count"] = p.count();
+        j.endArray();
+        j.key("count");
+        j.number(uint64_t{p.count()});
     }
-    j["title"] = audit::findingTitle(parts, p);
-    j["detail"] = audit::findingDetail(parts, p);
-    return j;
+    j.member("title", f.title);
+    j.member("detail", f.detail);
+    if (mark) j.member("baseline", mark);
+    j.endObject();
+    out += '\n';
 }
 
-json issueObject(const AuditParts& parts, const VendorCells& cells, const IssuePart& issue) {
-    json j = {{"kind", kindCode(issue.kind)}};
+// A row's issue. One of a shared value names its finding by id instead of repeating the group (a
+// group of 200,000 vendors would repeat it 200,000 times); its text is the finding's detail.
+void issueObject(CompactJson& j, const AuditParts& parts, const VendorCells& cells, const IssuePart& issue,
+                 const std::vector<uint64_t>& sharedFinding, const char* mark) {
+    j.beginObject();
+    j.member("kind", kindCode(issue.kind));
+    j.member("id", idText(issueId(parts, issue)));
     if (isShared(issue.kind)) {
-        const SharedValue& v = parts.shared[issue.ref];
-        json vendors = json::array();
-        size_t named = 0;
-        for (uint32_t r : sharedRows(parts, v)) {
-            if (r == issue.row) continue;
-            if (named == audit::kNamedInIssue) break;
-            vendors.push_back(cells.vendor(r));
-            ++named;
-        }
-        j["vendors"] = std::move(vendors);
-        j["more"] = v.size() - 1 - named;
-        j["value"] = parts.texts[v.shown];
-        j["key"] = parts.texts[v.key];
+        j.member("finding", idText(sharedFinding[issue.ref]));
     } else if (issue.kind == PartKind::lookalike) {
-        j["vendors"] = json::array({cells.vendor(issue.ref)});
-        j["nameKeys"] = {parts.nameKeys[issue.row], parts.nameKeys[issue.ref]};
+        j.key("vendors");
+        j.beginArray();
+        cells.vendor(j, issue.ref);
+        j.endArray();
+        j.key("nameKeys");
+        j.beginArray();
+        j.string(parts.nameKeys[issue.row]);
+        j.string(parts.nameKeys[issue.ref]);
+        j.endArray();
     } else if (issue.kind == PartKind::lookalikeMore) {
-        j["more"] = issue.ref;
+        j.key("more");
+        j.number(uint64_t{issue.ref});
     } else if (isEmployee(issue.kind)) {
         const EmployeeMatch& m = parts.employeeMatches[issue.ref];
-        j["employee"] = employeeOf(parts, m);
-        j["value"] = parts.texts[m.shown];
-        j["key"] = parts.texts[m.key];
+        employeeOf(j, parts, m);
+        j.member("value", parts.texts[m.shown]);
+        j.member("key", parts.texts[m.key]);
     }
     const audit::IssueFacts facts = audit::issueFacts(parts, issue);
-    j["review"] = {{"vendor", facts.vendor}, {"kind", facts.kind}, {"subject", facts.subject},
-                   {"facts", {facts.facts[0], facts.facts[1]}}};
-    j["text"] = audit::issueText(parts, issue);
-    return j;
+    j.key("review");
+    j.beginObject();
+    j.member("vendor", facts.vendor);
+    j.member("kind", facts.kind);
+    j.member("subject", facts.subject);
+    j.key("facts");
+    j.beginArray();
+    j.string(facts.facts[0]);
+    j.string(facts.facts[1]);
+    j.endArray();
+    j.endObject();
+    if (!isShared(issue.kind)) j.member("text", audit::issueText(parts, issue));
+    if (mark) j.member("baseline", mark);
+    j.endObject();
 }
 
 } // namespace
 
-std::string findingId(const AuditParts& parts, const FindingPart& p) {
+uint64_t findingId(const AuditParts& parts, const FindingPart& p) {
     std::vector<std::string_view> vendors, values;
     if (isShared(p.kind)) {
         const SharedValue& v = parts.shared[p.a];
@@ -143,10 +185,31 @@ std::string findingId(const AuditParts& parts, const FindingPart& p) {
     for (auto v : vendors) h.part(v);
     h.part("\x1e");
     for (auto v : values) h.part(v);
+    return h.value();
+}
+
+uint64_t issueId(std::string_view kind, std::string_view vendor, std::string_view subject, std::string_view fact0,
+                 std::string_view fact1) {
+    text::StableHash h;
+    // Apart from every finding id, whose first part is a kind code.
+    h.part("issue");
+    for (std::string_view part : {kind, vendor, subject, fact0, fact1}) h.part(part);
+    return h.value();
+}
+
+uint64_t issueId(const AuditParts& parts, const IssuePart& issue) {
+    const audit::IssueFacts f = audit::issueFacts(parts, issue);
+    return issueId(kindCode(issue.kind), f.vendor, f.subject, f.facts[0], f.facts[1]);
+}
+
+std::string idText(uint64_t id) {
     char text[20];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h.value()));
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(id));
     return text;
 }
+
+size_t BaselineMarks::knownFindings() const { return static_cast<size_t>(std::count(findingKnown.begin(), findingKnown.end(), true)); }
+size_t BaselineMarks::knownIssues() const { return static_cast<size_t>(std::count(issueKnown.begin(), issueKnown.end(), true)); }
 
 void writeAuditNdjson(const TableMap& tables, const ColumnChoices& choices, const AuditResult& result,
                       const NdjsonOptions& options, const std::function<void(std::string_view)>& sink) {
@@ -165,6 +228,27 @@ void writeAuditNdjson(const TableMap& tables, const ColumnChoices& choices, cons
     const VendorCounts counts = vendorCounts(parts);
     header["metrics"] = {{"vendors", counts.vendors}, {"withIssues", counts.withIssues}, {"highRisk", counts.highRisk},
                          {"cleanPercent", cleanPercent(counts)}, {"findings", result.findings.size()}};
+    const size_t findings = std::min(result.findings.size(), parts.findings.size());
+    const BaselineMarks* marks = options.baseline;
+    const size_t knownFindings = marks ? marks->knownFindings() : 0;
+    const size_t leftOut = options.onlyNew ? knownFindings : 0;
+    header["content"] = options.onlyNew ? "new" : "all";
+    header["knownLeftOut"] = leftOut;
+    header["lines"] = {{"findings", findings - leftOut},
+                       {"rows", options.findingsOnly ? 0 : parts.rows.size()},
+                       {"resolved", marks ? marks->resolved.size() : 0}};
+    if (marks) {
+        size_t resolvedFindings = 0;
+        for (const auto& r : marks->resolved) resolvedFindings += r.finding;
+        const size_t knownIssues = marks->knownIssues();
+        header["baseline"] = {
+            {"file", marks->file},
+            {"findings", {{"new", findings - knownFindings}, {"known", knownFindings}, {"resolved", resolvedFindings}}},
+            {"issues", {{"new", parts.issues.size() - knownIssues}, {"known", knownIssues},
+                        {"resolved", marks->resolved.size() - resolvedFindings}}}};
+    } else {
+        header["baseline"] = nullptr;
+    }
     sink(line(header));
 
     std::string out;
@@ -174,47 +258,51 @@ void writeAuditNdjson(const TableMap& tables, const ColumnChoices& choices, cons
             out.clear();
         }
     };
-    for (size_t k = 0; k < result.findings.size() && k < parts.findings.size(); ++k) {
-        json j = findingLine(parts, cells, result.findings[k], parts.findings[k]);
-        if (options.baseline) {
-            const bool known = options.baseline->count(j["id"].get<std::string>()) > 0;
-            if (known && options.onlyNew) continue;
-            j["baseline"] = known ? "known" : "new";
-        }
-        out += line(j);
+    std::vector<uint64_t> sharedFinding(parts.shared.size(), 0);
+    for (size_t k = 0; k < findings; ++k) {
+        const FindingPart& p = parts.findings[k];
+        const uint64_t id = findingId(parts, p);
+        if (isShared(p.kind)) sharedFinding[p.a] = id;
+        const bool known = marks && marks->findingKnown[k];
+        if (known && options.onlyNew) continue;
+        findingLine(out, parts, cells, result.findings[k], p, id, marks ? (known ? "known" : "new") : nullptr);
         flush(false);
     }
-    for (size_t t = 0; t < parts.rows.size(); ++t) {
-        const RowPart& row = parts.rows[t];
-        json j = {{"type", "row"}};
-        j.update(cells.vendor(row.row));
-        j["severity"] = table && table->rowSeverities[t] ? json(severityName(*table->rowSeverities[t])) : json(nullptr);
-        j["issueCount"] = row.count;
-        json issues = json::array();
-        for (const IssuePart& issue : audit::issuesOfRow(parts, t)) issues.push_back(issueObject(parts, cells, issue));
-        j["issues"] = std::move(issues);
-        out += line(j);
-        flush(false);
+    if (!options.findingsOnly) {
+        const IssuePart* first = parts.issues.data();
+        for (size_t t = 0; t < parts.rows.size(); ++t) {
+            const RowPart& row = parts.rows[t];
+            CompactJson j(out);
+            j.beginObject();
+            j.member("type", "row");
+            cells.members(j, row.row);
+            j.key("severity");
+            if (table && table->rowSeverities[t]) {
+                j.string(severityName(*table->rowSeverities[t]));
+            } else {
+                j.null();
+            }
+            j.key("issueCount");
+            j.number(uint64_t{row.count});
+            j.key("issues");
+            j.beginArray();
+            for (const IssuePart& issue : audit::issuesOfRow(parts, t)) {
+                const char* mark = marks ? (marks->issueKnown[static_cast<size_t>(&issue - first)] ? "known" : "new") : nullptr;
+                issueObject(j, parts, cells, issue, sharedFinding, mark);
+            }
+            j.endArray();
+            j.endObject();
+            out += '\n';
+            flush(false);
+        }
+    }
+    if (marks) {
+        for (const auto& r : marks->resolved) {
+            out += line({{"type", "resolved"}, {"of", r.finding ? "finding" : "issue"}, {"id", idText(r.id)}, {"kind", r.kind}});
+            flush(false);
+        }
     }
     flush(true);
-}
-
-std::unordered_set<std::string> baselineIds(std::string_view ndjson) {
-    std::unordered_set<std::string> ids;
-    size_t number = 0;
-    while (!ndjson.empty()) {
-        const size_t end = ndjson.find('\n');
-        const std::string_view text = ndjson.substr(0, end);
-        ndjson = end == std::string_view::npos ? std::string_view() : ndjson.substr(end + 1);
-        ++number;
-        if (text.find_first_not_of(" \t\r") == std::string_view::npos) continue;
-        const json j = json::parse(text, nullptr, false);
-        if (j.is_discarded() || !j.is_object()) throw std::runtime_error("line " + std::to_string(number) + " is not a JSON object");
-        const auto type = j.find("type");
-        const auto id = j.find("id");
-        if (type != j.end() && *type == "finding" && id != j.end() && id->is_string()) ids.insert(id->get<std::string>());
-    }
-    return ids;
 }
 
 } // namespace corvanel::cli

@@ -14,7 +14,7 @@
 
 namespace corvanel::cli {
 
-inline constexpr int kNdjsonSchemaVersion = 1;
+inline constexpr int kNdjsonSchemaVersion = 2;
 
 struct NdjsonInput {
     std::string role;  // "vendors" or "staff"
@@ -22,22 +22,41 @@ struct NdjsonInput {
     std::optional<uint64_t> bytes;  // unknown for the built-in sample
 };
 
+// The run's findings and issues against a baseline (see baseline.hpp).
+struct BaselineMarks {
+    std::string file;                  // the baseline as named in messages
+    std::vector<bool> findingKnown;    // per finding, in result order
+    std::vector<bool> issueKnown;      // per issue, in AuditParts::issues order
+    struct Resolved {
+        bool finding;  // else a row issue
+        uint64_t id;
+        std::string kind;
+    };
+    std::vector<Resolved> resolved;  // in the baseline, gone from the run; by id
+    size_t knownFindings() const;
+    size_t knownIssues() const;
+};
+
 struct NdjsonOptions {
     std::string toolVersion;
     std::vector<NdjsonInput> inputs;
-    const std::unordered_set<std::string>* baseline = nullptr;  // finding ids of an earlier run
-    bool onlyNew = false;  // leave out findings the baseline knows
+    const BaselineMarks* baseline = nullptr;
+    bool onlyNew = false;       // leave out findings the baseline knows
+    bool findingsOnly = false;  // no row lines
 };
 
 // A finding's stable id: a hash of its kind, its vendors' keys (sorted) and the matched value, the
 // same in every run and under any row order.
-std::string findingId(const AuditParts& parts, const FindingPart& finding);
+uint64_t findingId(const AuditParts& parts, const FindingPart& finding);
+// A row issue's stable id: a hash of its kind, its vendor's key, its subject and the facts its review
+// fingerprint covers (what the row line's "review" holds).
+uint64_t issueId(std::string_view kind, std::string_view vendor, std::string_view subject, std::string_view fact0,
+                 std::string_view fact1);
+uint64_t issueId(const AuditParts& parts, const IssuePart& issue);
+// An id as written: 16 lowercase hex digits.
+std::string idText(uint64_t id);
 
 void writeAuditNdjson(const TableMap& tables, const ColumnChoices& choices, const AuditResult& result,
                       const NdjsonOptions& options, const std::function<void(std::string_view)>& sink);
-
-// The finding ids of an ndjson text written by writeAuditNdjson. Throws std::runtime_error naming
-// the line when a line is not JSON.
-std::unordered_set<std::string> baselineIds(std::string_view ndjson);
 
 } // namespace corvanel::cli

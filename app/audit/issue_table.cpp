@@ -1,4 +1,5 @@
 #include "audit/run_state.hpp"
+#include "audit/vendor_keys.hpp"
 
 #include <algorithm>
 #include <array>
@@ -85,31 +86,16 @@ IssueTable renderTexts(RunState& state, std::vector<Finding>& findings) {
 }
 
 void addReviewKeys(RunState& state, TextPool& nameKeys, const FieldColumn& id) {
-    AuditParts& parts = state.parts;
     const auto n = static_cast<uint32_t>(state.issues.size());
-    const auto flagged = [&](size_t r) { return state.issues[r].count > 0; };
-    if (nameKeys.size()) {
-        nameKeys.keepOnly(flagged);
-    } else {
+    std::vector<bool> flagged(n);
+    for (uint32_t r = 0; r < n; ++r) flagged[r] = state.issues[r].count > 0;
+    if (!nameKeys.size()) {
         nameKeys.reserve(n, 0);
         for (uint32_t r = 0; r < n; ++r) nameKeys.add({});
     }
-    parts.nameKeys = std::move(nameKeys);
-    size_t idBytes = 0;
-    for (uint32_t r = 0; r < n; ++r)
-        if (flagged(r)) idBytes += parts.idMapped ? id.cell(state.vendors, r).size() : parts.nameKeys[r].size();
-    TextPool vendorKeys;
-    vendorKeys.reserve(n, idBytes);
-    for (uint32_t r = 0; r < n; ++r) {
-        if (!flagged(r)) {
-            vendorKeys.add({});
-        } else if (parts.idMapped) {
-            vendorKeys.add(id.cell(state.vendors, r));
-        } else {
-            vendorKeys.add(parts.nameKeys[r]);
-        }
-    }
-    parts.vendorKeys = std::move(vendorKeys);
+    assignVendorKeys(state, nameKeys, id, flagged);
+    nameKeys.keepOnly([&](size_t r) { return flagged[r]; });
+    state.parts.nameKeys = std::move(nameKeys);
 }
 
 // A counting sort of the parts (a 200,000-row run has 150,000 findings), whose texts are rendered

@@ -6,6 +6,8 @@
 #include "text/decode.hpp"
 #include "text/unicode.hpp"
 
+#include <algorithm>
+
 namespace corvanel::intake {
 namespace {
 
@@ -34,6 +36,20 @@ std::string utf16ToUtf8(std::string_view bytes) {
     return text::utf16leToUtf8(swapped);
 }
 
+// UTF-16LE without a byte-order mark (as some exports write it): in the first bytes, every
+// odd-placed byte NUL and no even-placed one, which no UTF-8 or single-byte text shows. Read as
+// UTF-8 it would be a table of NUL-separated garbage.
+bool looksUtf16Le(std::string_view b) {
+    const size_t n = std::min<size_t>(b.size(), 1024) & ~size_t{1};
+    if (n < 4) return false;
+    size_t oddNuls = 0;
+    for (size_t i = 0; i < n; i += 2) {
+        if (b[i] == '\0') return false;
+        oddNuls += b[i + 1] == '\0';
+    }
+    return oddNuls * 10 >= (n / 2) * 9;
+}
+
 // Decodes into the pool. Valid UTF-8 (the common case) is adopted as it is, without a copy.
 std::string_view decodeInto(TextPool& pool, std::string bytes, TextEncoding encoding) {
     const size_t skip = isUtf8Bom(bytes) ? 3 : 0;
@@ -41,6 +57,7 @@ std::string_view decodeInto(TextPool& pool, std::string bytes, TextEncoding enco
     switch (encoding) {
     case TextEncoding::detect:
         if (isUtf16LeBom(bytes)) return pool.adopt(text::utf16leToUtf8(std::string_view(bytes).substr(2)));
+        if (looksUtf16Le(bytes)) return pool.adopt(text::utf16leToUtf8(bytes));
         if (text::isValidUtf8(body)) return pool.adopt(std::move(bytes)).substr(skip);
         return pool.adopt(text::windows1252ToUtf8(body));
     case TextEncoding::utf8:

@@ -17,7 +17,7 @@ std::string fileTooLargeMessage(size_t maxBytes);
 
 // How the bytes of a delimited file become text.
 enum class TextEncoding {
-    detect,  // UTF-16 with BOM, else UTF-8 (BOM skipped) when valid, else Windows-1252
+    detect,  // UTF-16 with BOM (or little-endian without one), else UTF-8 (BOM skipped) when valid, else Windows-1252
     utf8,    // BOM skipped; malformed sequences become U+FFFD
     utf16,   // little-endian unless a BOM says big-endian
     latin1,  // ISO-8859-1: every byte is the code point with its number

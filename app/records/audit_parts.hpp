@@ -133,8 +133,12 @@ struct AuditParts {
     std::vector<EmployeeMatch> employeeMatches;
     TextPool texts;                   // values, keys, column keys and employee labels named above
     // Per vendor row, empty for rows no text names: the label as named inside texts (cut after
-    // kMaxLabelBytesInText), the name key, and the review key (ID, or name key without an ID column).
+    // kMaxLabelBytesInText), the name key, and the vendor key (see audit::assignVendorKeys).
     TextPool labels, nameKeys, vendorKeys;
+    // Flagged rows, ascending, whose vendor key differs from the one earlier versions gave (a vendor
+    // without an ID), and that earlier key beside each.
+    std::vector<uint32_t> formerKeyRows;
+    TextPool formerKeys;
 
     bool operator==(const AuditParts&) const = default;
 };

@@ -1,5 +1,6 @@
 // Matching stored decisions to the issues of a run.
 #pragma once
+#include "records/audit_parts.hpp"
 #include "review/decision.hpp"
 
 #include <initializer_list>
@@ -41,5 +42,17 @@ private:
     // (hash of the key, position in decisions_), sorted: no per-lookup allocation, no node per entry.
     std::vector<std::pair<uint64_t, uint32_t>> byHash_;
 };
+
+// Decisions stored under the key an earlier version gave a vendor without an ID (its blank ID cell,
+// or a name key several vendors share; see audit::assignVendorKeys). Each is adopted, copied under the
+// vendor's present key and appended to `decisions`, when exactly one issue of the run can be the one
+// it was made on (its fingerprint decides between several) and that issue has no decision of its
+// own. The stored decisions are never changed; one that several vendors fit applies to none of them
+// and is counted in `ambiguous`, so that the user can be told.
+struct Adoption {
+    size_t adopted = 0;
+    size_t ambiguous = 0;
+};
+Adoption adoptFormerKeys(std::vector<Decision>& decisions, const AuditParts& parts);
 
 } // namespace corvanel::review

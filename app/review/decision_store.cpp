@@ -55,7 +55,62 @@ Decision decisionFrom(const sql::Statement& s) {
 struct DecisionStore::Impl {
     std::string path;
     std::optional<sql::Database> db;
+    bool empty = false;  // read only: a file with no tables yet holds no decisions
+    bool readOnly = false;
 };
+
+namespace {
+
+bool exists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::exists(path, ec);
+}
+
+} // namespace
+
+DecisionStore::DecisionStore(const std::string& path, ReadOnly) : impl_(std::make_unique<Impl>()) {
+    impl_->path = path;
+    impl_->readOnly = true;
+    if (!exists(path)) throw StoreError("The review file " + path + " does not exist.");
+    try {
+        openReadOnly();
+    } catch (const sql::Error& e) {
+        impl_->db.reset();
+        if (e.code() == SQLITE_NOTADB || e.code() == SQLITE_CORRUPT)
+            throw StoreError(unusable(path, "is damaged or not a review file."));
+        throw StoreError(unusable(path, std::string("cannot be opened (") + e.what() + ")."));
+    } catch (const StoreError&) {
+        impl_->db.reset();
+        throw;
+    }
+}
+
+void DecisionStore::openReadOnly() {
+    const std::string& path = impl_->path;
+    // Without a write-ahead log beside it no other connection is open and the file on disk is all
+    // there is: read as immutable, SQLite creates no files beside it (a read-only connection would
+    // create the log and its shared memory and, unlike a writer, leave them behind, owned by this
+    // user). Where a log is present its content counts, so SQLite's read-only open uses it.
+    const bool immutable = !exists(path + "-wal");
+    impl_->db.emplace(path, immutable ? sql::OpenMode::immutable : sql::OpenMode::readOnly);
+    sql::Database& db = *impl_->db;
+    sql::Statement header(db.handle(),
+                          "SELECT (SELECT user_version FROM pragma_user_version),"
+                          " (SELECT application_id FROM pragma_application_id),"
+                          " (SELECT count(*) FROM sqlite_master)");
+    int64_t version = 0, application = 0, tables = 0;
+    if (header.step()) {
+        version = header.integer(0);
+        application = header.integer(1);
+        tables = header.integer(2);
+    }
+    if (version > kSchemaVersion) throw StoreError(unusable(path, "was written by a newer version of Corvanel."));
+    if (version == 0 && application == 0 && tables == 0) {
+        impl_->empty = true;
+        return;
+    }
+    if (application != kApplicationId || version != kSchemaVersion) throw StoreError(unusable(path, "is not a Corvanel review file."));
+}
 
 DecisionStore::DecisionStore(const std::string& path) : impl_(std::make_unique<Impl>()) {
     impl_->path = path;
@@ -148,13 +203,18 @@ std::vector<Decision> selectDecisions(sql::Database& db, const std::string& path
 
 } // namespace
 
-std::vector<Decision> DecisionStore::decisions() const { return selectDecisions(*impl_->db, impl_->path, "decision", ""); }
+std::vector<Decision> DecisionStore::decisions() const {
+    if (impl_->empty) return {};
+    return selectDecisions(*impl_->db, impl_->path, "decision", "");
+}
 
 std::vector<Decision> DecisionStore::history() const {
+    if (impl_->empty) return {};
     return selectDecisions(*impl_->db, impl_->path, "history", " ORDER BY id");
 }
 
 void DecisionStore::record(const std::vector<Decision>& decisions) {
+    if (impl_->readOnly) throw StoreError("The review file " + impl_->path + " was opened for reading only.");
     try {
         sql::Database& db = *impl_->db;
         sql::Transaction t(db);

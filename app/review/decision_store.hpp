@@ -25,6 +25,13 @@ public:
     // schema up to date. Throws StoreError for a file that is damaged, not a review file, written by
     // a newer version, or cannot be opened; such a file is never written to.
     explicit DecisionStore(const std::string& path);
+
+    // For reading only: never creates, migrates or changes the file, and creates nothing beside it
+    // (so a store in another user's folder, or one this user may not write, can be read). An empty
+    // file holds no decisions. Throws StoreError as above, and for a file that does not exist;
+    // record() then fails.
+    struct ReadOnly {};
+    DecisionStore(const std::string& path, ReadOnly);
     ~DecisionStore();
     DecisionStore(const DecisionStore&) = delete;
     DecisionStore& operator=(const DecisionStore&) = delete;
@@ -53,6 +60,7 @@ public:
 
 private:
     void open(bool exists);
+    void openReadOnly();
 
     struct Impl;
     std::unique_ptr<Impl> impl_;

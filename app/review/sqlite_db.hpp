@@ -41,10 +41,16 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
 };
 
+// How a file is opened: read-write (created when missing), or only read. `immutable` reads a file
+// no process can be changing (in a folder the reader cannot write): SQLite then creates no lock,
+// journal or shared-memory files beside it.
+enum class OpenMode { readWrite, create, readOnly, immutable };
+
 class Database {
 public:
     // Opens an existing file read-write, or creates it when `create` is true.
-    Database(const std::string& path, bool create);
+    Database(const std::string& path, bool create) : Database(path, create ? OpenMode::create : OpenMode::readWrite) {}
+    Database(const std::string& path, OpenMode mode);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;

@@ -118,6 +118,62 @@ TEST(CliUsage, SlipsGetOneLineWithASuggestionAndTheUsage) {
     }
 }
 
+TEST(CliUsage, SlipsInValuesAndInputsGetAHint) {
+    TempDir dir;
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"audit", "--sample", "--lang", "DE"}, "(did you mean de?)"},
+        {{"audit", "--sample", "--lang", "de_DE"}, "(did you mean de?)"},
+        {{"audit", "--sample", "--fail-on", "HIGH"}, "--fail-on HIGH is not one of high, medium, low (did you mean high?)"},
+        {{"audit", "--sample", "--format", "NDJSON"}, "(did you mean ndjson?)"},
+        {{"audit", "-", "--staff", "-"}, "VENDORS and --staff cannot both be standard input"},
+    };
+    for (const auto& c : cases) {
+        Outcome o = run(c.args);
+        EXPECT_EQ(o.code, 2) << c.message;
+        EXPECT_NE(o.err.substr(0, o.err.find('\n')).find(c.message), std::string::npos) << o.err;
+    }
+
+    // UTF-16LE without a byte-order mark is read as such, not as NUL-separated garbage.
+    std::string utf16;
+    for (char c : std::string("Name,Email\nAcme,a@gmail.com\nBeta,b@beta.com\n")) utf16 += std::string{c, '\0'};
+    Outcome wide = run({"audit", dir.file("wide.csv", utf16), "--json", "-", "--no-progress", "--fail-on", "low"});
+    EXPECT_EQ(wide.code, 3) << wide.err;  // the personal e-mail domain is seen
+    EXPECT_EQ(wide.err.substr(0, wide.err.find('\n')),
+              "name <- Name, id: not mapped, tax: not mapped, bank: not mapped, address: not mapped, phone: not mapped, "
+              "email <- Email");
+
+    // A pipe-separated file read as one column gets a hint.
+    Outcome piped = run({"audit", dir.file("piped.csv", "Name|IBAN\nAcme|X\nBeta|X\n"), "--no-progress"});
+    EXPECT_NE(piped.err.find("use --delimiter '|'"), std::string::npos) << piped.err;
+
+    // The sample with another staff file names only that file.
+    const std::string staff = dir.file("staff.csv", "employee,phone\nEva,+49 30 1\n");
+    Outcome sample = run({"audit", "--sample", "--staff", staff, "--format", "ndjson", "--json", "-", "--quiet"});
+    ASSERT_EQ(sample.code, 0) << sample.err;
+    const auto inputs = nlohmann::json::parse(sample.out.substr(0, sample.out.find('\n')))["inputs"];
+    ASSERT_EQ(inputs.size(), 2u);
+    EXPECT_EQ(inputs[1]["role"], "staff");
+    EXPECT_EQ(inputs[1]["file"], staff);
+}
+
+TEST(CliAudit, TheSummaryCountsFindingsPerKindAndShowsTheFirstFew) {
+    TempDir dir;
+    // 12 pairs of vendors, each pair on its own bank account: 12 shared-bank findings.
+    std::string csv = "id,name,bankaccount\n";
+    const char* names[] = {"Alder", "Birch", "Cedar", "Dogwood", "Elm", "Fir", "Ginkgo", "Hazel", "Iris", "Juniper", "Kauri", "Larch"};
+    for (int k = 0; k < 12; ++k)
+        for (int v = 0; v < 2; ++v)
+            csv += "V" + std::to_string(k * 2 + v) + "," + names[k] + (v ? " Ventures" : " Mining") + ",ACCT" + std::to_string(k) + "\n";
+    Outcome o = run({"audit", dir.file("v.csv", csv), "--quiet"});
+    ASSERT_EQ(o.code, 0) << o.err;
+    EXPECT_NE(o.out.find("  shared-bank (12)\n"), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("    ... 7 more (use --json or --report)\n"), std::string::npos) << o.out;
+    EXPECT_EQ(std::count(o.out.begin(), o.out.end(), '\n') < 60, true) << o.out;
+}
+
 TEST(CliUsage, OutputsMayNotOverwriteInputsOrShareStandardOutput) {
     TempDir dir;
     const std::string vendors = dir.file("v.csv", kVendors);
@@ -215,6 +271,12 @@ TEST(CliCompletion, ScriptsComeFromTheOptionsAndParse) {
                          << "printf '%s\\n' \"${COMPREPLY[@]}\" > " << dir.path("offered") << "\n";
     ASSERT_EQ(std::system(("bash " + probe).c_str()), 0);
     EXPECT_EQ(testing::readFile(dir.path("offered")), "--json\n");
+    // Option values come from their lists, not from file names.
+    std::ofstream(probe) << "source " << script << "\nCOMP_WORDS=(corvanel audit --fail-on m); COMP_CWORD=3; _corvanel\n"
+                         << "printf '%s\\n' \"${COMPREPLY[@]}\" > " << dir.path("offered") << "\n";
+    ASSERT_EQ(std::system(("bash " + probe).c_str()), 0);
+    EXPECT_EQ(testing::readFile(dir.path("offered")), "medium\n");
+    EXPECT_NE(run({"completion", "zsh"}).out.find("'--format:value:(json ndjson)'"), std::string::npos);
     EXPECT_EQ(run({"completion", "fish"}).code, 2);
 }
 

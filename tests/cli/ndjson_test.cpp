@@ -107,7 +107,7 @@ TEST(Ndjson, LinesAgreeWithTheJsonResult) {
         ASSERT_FALSE(all.empty()) << c.what;
         const json& header = all.front();
         EXPECT_EQ(header.at("type"), "header") << c.what;
-        EXPECT_EQ(header.at("schemaVersion"), 1) << c.what;
+        EXPECT_EQ(header.at("schemaVersion"), 2) << c.what;
         EXPECT_EQ(header.at("metrics").at("vendors").dump(), whole["result"]["metrics"][0]["value"].get<std::string>());
         EXPECT_EQ(header.at("metrics").at("withIssues").dump(), whole["result"]["metrics"][1]["value"].get<std::string>());
         EXPECT_EQ(header.at("metrics").at("highRisk").dump(), whole["result"]["metrics"][2]["value"].get<std::string>());
@@ -121,22 +121,39 @@ TEST(Ndjson, LinesAgreeWithTheJsonResult) {
             EXPECT_EQ(findings[k].at("detail"), expected[k]["detail"]) << c.what;
             EXPECT_EQ(findings[k].at("severity"), expected[k]["severity"]) << c.what;
         }
-        // Rows in table order; their issue texts joined are the details (all fit here).
+        // Rows in table order; their issue texts joined are the details (all fit here). An issue of
+        // a shared value names its finding instead, whose vendors include the row's.
+        std::map<std::string, json> byId;
+        for (const auto& f : findings) byId[f.at("id").get<std::string>()] = f;
         const auto rows = ofType(all, "row");
         const json& table = whole["result"]["tables"][0];
         ASSERT_EQ(rows.size(), table["rows"].size()) << c.what;
         for (size_t k = 0; k < rows.size(); ++k) {
-            std::string details;
-            for (const auto& issue : rows[k].at("issues"))
-                details += (details.empty() ? "" : "; ") + issue.at("text").get<std::string>();
-            EXPECT_EQ(details, table["rows"][k][2]) << c.what;
+            std::string details = table["rows"][k][2];
+            size_t at = 0;
+            for (const auto& issue : rows[k].at("issues")) {
+                if (issue.contains("finding")) {
+                    ASSERT_TRUE(byId.count(issue.at("finding").get<std::string>())) << c.what;
+                    const json& f = byId[issue.at("finding").get<std::string>()];
+                    EXPECT_EQ(f.at("kind"), issue.at("kind")) << c.what;
+                    bool listed = false;
+                    for (const auto& v : f.at("vendors")) listed = listed || v.at("row") == rows[k].at("row");
+                    EXPECT_TRUE(listed) << c.what;
+                    EXPECT_FALSE(issue.contains("text")) << c.what;
+                    continue;
+                }
+                // The texts come in the details' order.
+                const auto found = details.find(issue.at("text").get<std::string>(), at);
+                EXPECT_NE(found, std::string::npos) << c.what << ": " << issue.at("text");
+                if (found != std::string::npos) at = found;
+            }
             EXPECT_EQ(rows[k].at("issueCount").dump(), table["rows"][k][1].get<std::string>()) << c.what;
             EXPECT_EQ(rows[k].at("severity"), table["rowSeverities"][k]) << c.what;
         }
     }
 }
 
-TEST(Ndjson, LargeGroupNamesTwentyAndCountsTheRest) {
+TEST(Ndjson, LargeGroupIsListedOnceInItsFinding) {
     TempDir dir;
     const auto all = ndjson({dir.file("g.csv", oneAccount(30))});
     const auto findings = ofType(all, "finding");
@@ -147,9 +164,15 @@ TEST(Ndjson, LargeGroupNamesTwentyAndCountsTheRest) {
     EXPECT_EQ(findings[0].at("key"), "acct0001");
     const auto rows = ofType(all, "row");
     ASSERT_EQ(rows.size(), 30u);
+    // --findings-only: the header and the finding, no vendor lines.
+    const auto slim = ndjson({dir.path("g.csv"), "--findings-only"});
+    ASSERT_EQ(slim.size(), 2u);
+    EXPECT_EQ(slim[0].at("lines").at("rows"), 0);
+    EXPECT_EQ(slim[1], findings[0]);
+    // Each row names the finding instead of repeating the group.
     const json& issue = rows[0].at("issues").at(0);
-    EXPECT_EQ(issue.at("vendors").size(), 20u);
-    EXPECT_EQ(issue.at("more"), 9);
+    EXPECT_EQ(issue.at("finding"), findings[0].at("id"));
+    EXPECT_FALSE(issue.contains("vendors"));
     EXPECT_EQ(issue.at("review").at("vendor"), "G-0");
     EXPECT_EQ(issue.at("review").at("facts").at(0), "acct0001");
 }
@@ -201,7 +224,8 @@ TEST(Ndjson, BaselineMarksNewAndKnownFindings) {
 TEST(Ndjson, UsageAndBaselineErrors) {
     TempDir dir;
     const std::string v = dir.file("v.csv", master(kRows));
-    const std::string bad = dir.file("bad.ndjson", "{\"type\":\"header\"}\nnot json\n");
+    const std::string bad = dir.file(
+        "bad.ndjson", "{\"type\":\"header\",\"schemaVersion\":2,\"tool\":\"corvanel\",\"content\":\"all\"}\nnot json\n");
     struct Case {
         std::vector<std::string> args;
         int code;
@@ -209,7 +233,7 @@ TEST(Ndjson, UsageAndBaselineErrors) {
     };
     const Case cases[] = {
         {{"audit", v, "--format", "ndjson"}, 2, "--format ndjson needs --json OUT"},
-        {{"audit", v, "--json", dir.path("o.json"), "--baseline", bad}, 2, "--baseline and --only-new need --format ndjson"},
+        {{"audit", v, "--json", dir.path("o.json"), "--baseline", bad}, 2, "--baseline, --only-new and --findings-only need --format ndjson"},
         {{"audit", v, "--format", "ndjson", "--json", dir.path("o.json"), "--only-new"}, 2, "--only-new needs --baseline FILE"},
         {{"audit", v, "--format", "xml", "--json", dir.path("o.json")}, 2, "xml"},
         {{"audit", v, "--format", "ndjson", "--json", dir.path("o.json"), "--baseline", bad}, 1,

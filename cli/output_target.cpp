@@ -1,4 +1,4 @@
-#include "output_file.hpp"
+#include "output_target.hpp"
 
 #include <stdexcept>
 
