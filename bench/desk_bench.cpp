@@ -6,6 +6,8 @@
 //   CORVANEL_BENCH_MASTER=vendors-200k.csv [CORVANEL_BENCH_STAFF=staff-5k.csv] desk_bench
 // The command line is build/cli/corvanel beside this bench's folder, or CORVANEL_BENCH_CLI.
 #include "desk_fixture.hpp"
+#include "screens/review/review_model.hpp"
+#include "screens/review/review_session.hpp"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -14,6 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 
 #include <sys/resource.h>
 
@@ -144,6 +147,58 @@ TEST_F(DeskBench, AuditAndSearchKeystrokes) {
                  median(filters), median(scans));
     std::fprintf(stderr, "search keystroke: median %.1f ms, max %.1f ms over %zu keystrokes (%d rows shown)\n",
                  median(keys), *std::max_element(keys.begin(), keys.end()), keys.size(), results().rows()->count());
+}
+
+// The Review page on the same master: each filter choice and each sort, from the call to the rows
+// on screen (the models, the list's delegates, one frame). Every choice is taken and taken back.
+TEST_F(DeskBench, ReviewFiltersAndSorts) {
+    const QString master = qEnvironmentVariable("CORVANEL_BENCH_MASTER");
+    if (master.isEmpty()) GTEST_SKIP() << "set CORVANEL_BENCH_MASTER";
+    threadedJobs = true;
+    start(1280, 720);
+    context->reviews()->waitUntilOpen();
+    dialogs->openAnswers.push_back(master);
+    click(item("inputCard-vendors")->findChild<QQuickItem*>("chooseButton"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !home().busy(); }, 120000));
+    click("runButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !home().busy() && results().hasResult(); }, 300000));
+    QTest::qWait(300);
+    click("reviewAllButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item("reviewPage") && item("reviewPage")->isVisible(); }, 30000));
+    QTest::qWait(500);
+    screens::ReviewModel& page = *context->reviewPage();
+    const auto timed = [&](const std::function<void()>& step) {
+        QElapsedTimer clock;
+        clock.start();
+        step();
+        QCoreApplication::processEvents();
+        return clock.nsecsElapsed() / 1e6;
+    };
+    std::vector<double> filters, sorts;
+    for (int round = 0; round < 3; ++round) {
+        for (const char* s : {"high", "medium"}) {
+            filters.push_back(timed([&] { page.toggleSeverity(s); }));
+            filters.push_back(timed([&] { page.toggleSeverity(s); }));
+        }
+        for (const char* k : {"lookalike", "shared-bank", "missing-tax"}) {
+            filters.push_back(timed([&] { page.toggleKind(k); }));
+            filters.push_back(timed([&] { page.toggleKind(k); }));
+        }
+        for (const char* st : {"open", "confirmed"}) {
+            filters.push_back(timed([&] { page.toggleStatus(st); }));
+            filters.push_back(timed([&] { page.toggleStatus(st); }));
+        }
+        filters.push_back(timed([&] { page.toggleChanged(); }));
+        filters.push_back(timed([&] { page.toggleChanged(); }));
+        for (const char* key : {"severity", "vendor", "kinds", "count", "status"}) {
+            sorts.push_back(timed([&] { page.sortBy(key); }));
+            sorts.push_back(timed([&] { page.sortBy(key); }));  // descending
+        }
+    }
+    std::fprintf(stderr, "review filter choice (%d rows): median %.1f ms, max %.1f ms over %zu\n", page.rows()->count(),
+                 median(filters), *std::max_element(filters.begin(), filters.end()), filters.size());
+    std::fprintf(stderr, "review sort: median %.1f ms, max %.1f ms over %zu\n", median(sorts),
+                 *std::max_element(sorts.begin(), sorts.end()), sorts.size());
 }
 
 } // namespace

@@ -151,7 +151,7 @@ void BM_ReviewSort(benchmark::State& state) {
 }
 BENCHMARK(BM_ReviewSort)
     ->ArgName("column")
-    ->DenseRange(static_cast<int>(ReviewSort::severity), static_cast<int>(ReviewSort::status))
+    ->DenseRange(static_cast<int>(ReviewSort::severity), static_cast<int>(ReviewSort::evidence))
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -169,6 +169,32 @@ void BM_ReviewFirstVendorSort(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReviewFirstVendorSort)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The first sort by evidence of a new table, which weighs every row's look-alikes once.
+void BM_ReviewFirstEvidenceSort(benchmark::State& state) {
+    NEED_DATA(state);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto table = std::make_unique<ReviewTable>(bigResult(), &bigDecisions());
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(table->view({}, ReviewSort::evidence).size());
+        state.PauseTiming();
+        table.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ReviewFirstEvidenceSort)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// "Changed since review" on its own: the rows with an issue decided before its facts changed.
+void BM_ReviewChangedFilter(benchmark::State& state) {
+    NEED_DATA(state);
+    ReviewFilter filter;
+    filter.changedOnly = true;
+    size_t shown = 0;
+    for (auto _ : state) shown = bigTable()->view(filter, ReviewSort::evidence).size();
+    state.counters["shown"] = static_cast<double>(shown);
+}
+BENCHMARK(BM_ReviewChangedFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Filtering by severity, kind and status at once, sorted by vendor.
 void BM_ReviewFilter(benchmark::State& state) {

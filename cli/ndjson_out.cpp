@@ -1,6 +1,8 @@
 #include "ndjson_out.hpp"
 
 #include "audit/texts.hpp"
+#include "records/metrics.hpp"
+#include "text/stable_hash.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -13,17 +15,6 @@ namespace corvanel::cli {
 namespace {
 
 using json = nlohmann::ordered_json;
-
-// FNV-1a 64, each part preceded by its length so that parts cannot run into each other.
-struct Fnv {
-    uint64_t h = 0xcbf29ce484222325ull;
-    void part(std::string_view text) {
-        for (char c : std::to_string(text.size()) + '\x1f' + std::string(text)) {
-            h ^= static_cast<unsigned char>(c);
-            h *= 0x100000001b3ull;
-        }
-    }
-};
 
 std::span<const uint32_t> sharedRows(const AuditParts& parts, const SharedValue& v) {
     return {parts.groupRows.data() + v.rowsStart, parts.groupRows.data() + v.rowsEnd};
@@ -147,13 +138,13 @@ std::string findingId(const AuditParts& parts, const FindingPart& p) {
     }
     std::sort(vendors.begin(), vendors.end());
     std::sort(values.begin(), values.end());
-    Fnv f;
-    f.part(kindCode(p.kind));
-    for (auto v : vendors) f.part(v);
-    f.part("\x1e");
-    for (auto v : values) f.part(v);
+    text::StableHash h;
+    h.part(kindCode(p.kind));
+    for (auto v : vendors) h.part(v);
+    h.part("\x1e");
+    for (auto v : values) h.part(v);
     char text[20];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(f.h));
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h.value()));
     return text;
 }
 
@@ -171,12 +162,9 @@ void writeAuditNdjson(const TableMap& tables, const ColumnChoices& choices, cons
     json mapping = json::object();
     for (const auto& [field, key] : choices) mapping[field] = key.empty() ? json(nullptr) : json(key);
     header["columnMapping"] = std::move(mapping);
-    size_t high = 0;
-    if (table) high = static_cast<size_t>(std::count(table->rowSeverities.begin(), table->rowSeverities.end(), Severity::high));
-    const size_t n = parts.vendorCount, flagged = parts.rows.size();
-    const double clean = n == 0 ? 1.0 : 1.0 - static_cast<double>(flagged) / static_cast<double>(n);
-    header["metrics"] = {{"vendors", n}, {"withIssues", flagged}, {"highRisk", high},
-                         {"cleanPercent", std::llround(clean * 100.0)}, {"findings", result.findings.size()}};
+    const VendorCounts counts = vendorCounts(parts);
+    header["metrics"] = {{"vendors", counts.vendors}, {"withIssues", counts.withIssues}, {"highRisk", counts.highRisk},
+                         {"cleanPercent", cleanPercent(counts)}, {"findings", result.findings.size()}};
     sink(line(header));
 
     std::string out;

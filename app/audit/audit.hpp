@@ -15,9 +15,8 @@ namespace corvanel::audit {
 // member's text grows with the square of the group and exhausted memory on large masters. Up to these
 // bounds the texts are exact; beyond them the list ends with a tail such as ", … and 9,980 more".
 //
-// Other vendors named in one "Shares ... with ..." issue; a finding's detail names one more (the
-// whole group of up to 21 vendors).
-inline constexpr size_t kMaxNamedVendors = 20;
+// kNamedInIssue, kNamedInFinding (texts.hpp): other vendors named in one "Shares ... with ..."
+// issue (20); a finding's detail names one more (the whole group of up to 21 vendors).
 // kMaxLookalikeIssuesPerRow (lookalike.hpp): "Name looks like ..." issues of one row; further
 // look-alikes are counted in one more issue "Name looks like 9,980 more vendors".
 // kMaxLookalikeFindings (lookalike.hpp): "Possible duplicate vendor" findings of one run, in pair

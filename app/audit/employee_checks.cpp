@@ -79,19 +79,19 @@ EmployeeHits findEmployeeHits(const RunState& state, const intake::DataTable& st
     const EmployeeIndex index(staff);
     const std::string addressColumn = state.choice("address");
     EmployeeHits out;
-    for (const auto& [field, kind] : {std::pair{"bank", PartKind::employeeBank}, std::pair{"phone", PartKind::employeePhone},
-                                      std::pair{"address", PartKind::employeeAddress}}) {
-        std::string column = state.choice(field);
+    for (const KindInfo& kind : kKinds) {
+        if (kind.family != KindFamily::employee) continue;
+        std::string column = state.choice(kind.field);
         if (column.empty()) continue;
-        const ptrdiff_t c = state.vendors.columnIndex(column);
+        const auto index = FieldColumn::of(state.vendors, column).index;
         const bool address = column == addressColumn;
-        out.probes.push_back({std::move(column), c, address, kind});
+        out.probes.push_back({std::move(column), index, address, kind.kind});
     }
     std::string key;
     for (uint32_t r = 0; r < state.vendors.rowCount(); ++r) {
         for (uint32_t p = 0; p < out.probes.size(); ++p) {
             const auto& c = out.probes[p];
-            std::string_view cell = c.index < 0 ? std::string_view() : state.vendors.cell(r, c.index);
+            std::string_view cell = c.index ? state.vendors.cell(r, *c.index) : std::string_view();
             if (c.address) {
                 text::lowerCollapseTo(cell, key);
             } else {
@@ -109,14 +109,14 @@ void addEmployeeIssues(RunState& state, const EmployeeHits& hits) {
     AuditParts& parts = state.parts;
     for (const auto& h : hits.hits) {
         const auto& probe = hits.probes[h.probe];
-        const std::string_view cell = probe.index < 0 ? std::string_view() : state.vendors.cell(h.vendorRow, probe.index);
+        const std::string_view cell = probe.index ? state.vendors.cell(h.vendorRow, *probe.index) : std::string_view();
         const auto match = static_cast<uint32_t>(parts.employeeMatches.size());
         const uint32_t column = parts.texts.add(probe.column);
         const uint32_t label = parts.texts.add(h.label);
         const uint32_t value = parts.texts.add(h.key);
         parts.employeeMatches.push_back({probe.kind, h.vendorRow, h.employee, column, label, value, parts.texts.add(cell)});
         state.addIssue({h.vendorRow, probe.kind, match});
-        state.addFinding(Severity::high, {0.0, match, 0, probe.kind});
+        state.addFinding({0.0, match, 0, probe.kind});
     }
 }
 

@@ -2,8 +2,10 @@
 
 #include "audit/edit_distance.hpp"
 #include "audit/lookalike.hpp"
+#include "text/format.hpp"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 namespace corvanel::audit {
@@ -48,16 +50,6 @@ std::string_view word(const TextStyle& style, std::string_view english) {
     return style.wording ? style.wording(english) : english;
 }
 
-// Thousands separated by commas: 9980 -> "9,980".
-std::string groupedNumber(uint64_t n) {
-    std::string digits = std::to_string(n), out;
-    for (size_t k = 0; k < digits.size(); ++k) {
-        if (k && (digits.size() - k) % 3 == 0) out += ',';
-        out += digits[k];
-    }
-    return out;
-}
-
 // A label, key or value as inserted into a template: isolated when the style asks, else the text itself.
 class Inserted {
 public:
@@ -83,7 +75,7 @@ void appendInserted(std::string& out, const TextStyle& style, std::string_view t
 
 std::string number(const TextStyle& style, uint64_t n, bool grouped) {
     if (style.number) return style.number(n, grouped);
-    return grouped ? groupedNumber(n) : std::to_string(n);
+    return grouped ? text::groupThousands(n) : std::to_string(n);
 }
 
 // Appends the labels of `rows` (ascending) except `skip`, joined by the separator; beyond `limit`
@@ -131,61 +123,36 @@ std::span<const Template> textTemplates() { return kTemplates; }
 
 void fill(std::string& out, std::string_view tpl,
           std::initializer_list<std::pair<std::string_view, std::string_view>> values) {
-    size_t at = 0;
-    while (at < tpl.size()) {
-        const size_t open = tpl.find('{', at);
-        if (open == std::string_view::npos) break;
-        const size_t close = tpl.find('}', open + 1);
-        if (close == std::string_view::npos) break;
-        const std::string_view name = tpl.substr(open + 1, close - open - 1);
-        const auto value = std::find_if(values.begin(), values.end(), [&](const auto& v) { return v.first == name; });
-        out.append(tpl.substr(at, open - at));
-        if (value == values.end()) {
-            out.append(tpl.substr(open, close + 1 - open));
-        } else {
-            out.append(value->second);
-        }
-        at = close + 1;
-    }
-    out.append(tpl.substr(at));
+    text::fillPlaceholders(out, tpl, values);
 }
 
 namespace {
 
 void appendIssueText(std::string& out, const AuditParts& parts, const IssuePart& issue, const TextStyle& style) {
-    switch (issue.kind) {
-    case PartKind::sharedTax:
-    case PartKind::sharedBank:
-    case PartKind::sharedPhone:
-    case PartKind::sharedAddress:
-    case PartKind::sharedEmail: {
-        constexpr std::string_view leads[] = {kSharesTax, kSharesBank, kSharesPhone, kSharesAddress, kSharesEmail};
+    const KindInfo& kind = kindInfo(issue.kind);
+    switch (kind.family) {
+    case KindFamily::shared: {
         const SharedValue& v = parts.shared[issue.ref];
         std::string& vendors = listScratch();
         appendJoined(vendors, parts, rowsOf(parts, v), kIssueListSeparator, kNamedInIssue, style, issue.row);
-        fill(out, word(style, leads[static_cast<size_t>(issue.kind)]), {{"vendors", vendors}});
+        fill(out, word(style, kind.issue), {{"vendors", vendors}});
         break;
     }
-    case PartKind::lookalike: {
-        const Inserted vendor(style, parts.labels[issue.ref]);
-        fill(out, word(style, kLooksLike), {{"vendor", vendor}});
-        break;
-    }
-    case PartKind::lookalikeMore:
-        fill(out, word(style, issue.ref == 1 ? kLooksLikeOneMore : kLooksLikeMore), {{"n", number(style, issue.ref, true)}});
-        break;
-    case PartKind::missingTax: out += word(style, kNoTax); break;
-    case PartKind::missingBank: out += word(style, kNoBank); break;
-    case PartKind::personalEmail: out += word(style, kPersonalEmail); break;
-    case PartKind::employeeBank:
-    case PartKind::employeePhone:
-    case PartKind::employeeAddress: {
+    case KindFamily::lookalike:
+        if (issue.kind == PartKind::lookalike) {
+            const Inserted vendor(style, parts.labels[issue.ref]);
+            fill(out, word(style, kind.issue), {{"vendor", vendor}});
+        } else if (issue.kind == PartKind::lookalikeMore) {
+            fill(out, word(style, issue.ref == 1 ? kLooksLikeOneMore : kind.issue), {{"n", number(style, issue.ref, true)}});
+        }
+        break;  // lookalikeTail: a finding only
+    case KindFamily::missing: out += word(style, kind.issue); break;
+    case KindFamily::employee: {
         const EmployeeMatch& m = parts.employeeMatches[issue.ref];
         const Inserted employee(style, parts.texts[m.employee]), column(style, parts.texts[m.column]);
-        fill(out, word(style, kMatchesEmployee), {{"employee", employee}, {"column", column}});
+        fill(out, word(style, kind.issue), {{"employee", employee}, {"column", column}});
         break;
     }
-    case PartKind::lookalikeTail: break;  // a finding only
     }
 }
 
@@ -200,16 +167,14 @@ std::string issueText(const AuditParts& parts, const IssuePart& issue, const Tex
 std::string findingTitle(const AuditParts& parts, const FindingPart& finding, const TextStyle& style) {
     std::string& out = scratch();
     if (isShared(finding.kind)) {
-        constexpr std::string_view titles[] = {kShareTaxTitle, kShareBankTitle, kSharePhoneTitle, kShareAddressTitle,
-                                               kShareEmailTitle};
-        fill(out, word(style, titles[static_cast<size_t>(finding.kind)]),
+        fill(out, word(style, kindInfo(finding.kind).findingTitle),
              {{"n", number(style, parts.shared[finding.a].size(), false)}});
     } else if (isEmployee(finding.kind)) {
         const EmployeeMatch& m = parts.employeeMatches[finding.a];
         const Inserted vendor(style, parts.labels[m.vendorRow]);
-        fill(out, word(style, kEmployeeTitle), {{"vendor", vendor}});
+        fill(out, word(style, kindInfo(finding.kind).findingTitle), {{"vendor", vendor}});
     } else {
-        out += word(style, kDuplicateTitle);
+        out += word(style, kindInfo(finding.kind).findingTitle);
     }
     return out;
 }
@@ -242,12 +207,12 @@ std::string summaryText(const AuditParts& parts, const TextStyle& style) {
 }
 
 std::string rowDetails(const AuditParts& parts, std::span<const IssuePart> issues, size_t maxBytes,
-                       const TextStyle& style, uint32_t* folded, const std::function<void(std::string_view)>& eachText) {
+                       const TextStyle& style, uint32_t* folded) {
     const std::string_view sep = word(style, kDetailsSeparator);
     std::string& out = scratch();
     uint32_t left = 0;
     for (size_t k = 0; k < issues.size(); ++k) {
-        if (k > 0 && left > 0 && !eachText) {
+        if (k > 0 && left > 0) {
             left += issueWeight(issues[k]);  // counted, not shown: no text needed
             continue;
         }
@@ -256,7 +221,6 @@ std::string rowDetails(const AuditParts& parts, std::span<const IssuePart> issue
         if (k > 0) out += sep;
         appendIssueText(out, parts, issues[k], style);
         const std::string_view text = std::string_view(out).substr(start);
-        if (eachText) eachText(text);
         if (k == 0) {
             if (text.size() > maxBytes) {
                 const std::string cut = cutToFit(text, maxBytes);
@@ -278,6 +242,7 @@ std::string rowDetails(const AuditParts& parts, std::span<const IssuePart> issue
 }
 
 std::span<const IssuePart> issuesOfRow(const AuditParts& parts, size_t tableRow) {
+    assert(tableRow < parts.rows.size());
     const uint32_t row = parts.rows[tableRow].row;
     const auto range = std::equal_range(parts.issues.begin(), parts.issues.end(), IssuePart{row, {}, 0},
                                         [](const IssuePart& a, const IssuePart& b) { return a.row < b.row; });

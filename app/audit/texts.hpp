@@ -15,31 +15,32 @@
 
 namespace corvanel::audit {
 
-// The English templates. Placeholders: {vendors} a list of vendor labels, {vendor} and {other} one
+// The English templates (those of each kind's issue and finding title live in records/issue_kinds.hpp,
+// named here too). Placeholders: {vendors} a list of vendor labels, {vendor} and {other} one
 // vendor label, {employee} an employee label, {column} a column key, {n} a count, {percent} a whole
 // percentage, {flagged} and {total} counts of vendors. Labels, keys and values are never translated.
 namespace wording {
-inline constexpr std::string_view kSharesTax = "Shares tax ID with {vendors}";
-inline constexpr std::string_view kSharesBank = "Shares bank account with {vendors}";
-inline constexpr std::string_view kSharesPhone = "Shares phone with {vendors}";
-inline constexpr std::string_view kSharesAddress = "Shares address with {vendors}";
-inline constexpr std::string_view kSharesEmail = "Shares email with {vendors}";
-inline constexpr std::string_view kLooksLike = "Name looks like {vendor}";
+inline constexpr std::string_view kSharesTax = kindInfo(PartKind::sharedTax).issue;
+inline constexpr std::string_view kSharesBank = kindInfo(PartKind::sharedBank).issue;
+inline constexpr std::string_view kSharesPhone = kindInfo(PartKind::sharedPhone).issue;
+inline constexpr std::string_view kSharesAddress = kindInfo(PartKind::sharedAddress).issue;
+inline constexpr std::string_view kSharesEmail = kindInfo(PartKind::sharedEmail).issue;
+inline constexpr std::string_view kLooksLike = kindInfo(PartKind::lookalike).issue;
 inline constexpr std::string_view kLooksLikeOneMore = "Name looks like {n} more vendor";
-inline constexpr std::string_view kLooksLikeMore = "Name looks like {n} more vendors";
-inline constexpr std::string_view kNoTax = "No tax ID";
-inline constexpr std::string_view kNoBank = "No bank account";
-inline constexpr std::string_view kPersonalEmail = "Personal email domain";
-inline constexpr std::string_view kMatchesEmployee = "Matches employee {employee} ({column})";
-inline constexpr std::string_view kShareTaxTitle = "{n} vendors share one tax ID";
-inline constexpr std::string_view kShareBankTitle = "{n} vendors share one bank account";
-inline constexpr std::string_view kSharePhoneTitle = "{n} vendors share one phone";
-inline constexpr std::string_view kShareAddressTitle = "{n} vendors share one address";
-inline constexpr std::string_view kShareEmailTitle = "{n} vendors share one email";
-inline constexpr std::string_view kDuplicateTitle = "Possible duplicate vendor";
+inline constexpr std::string_view kLooksLikeMore = kindInfo(PartKind::lookalikeMore).issue;
+inline constexpr std::string_view kNoTax = kindInfo(PartKind::missingTax).issue;
+inline constexpr std::string_view kNoBank = kindInfo(PartKind::missingBank).issue;
+inline constexpr std::string_view kPersonalEmail = kindInfo(PartKind::personalEmail).issue;
+inline constexpr std::string_view kMatchesEmployee = kind_wording::kMatchesEmployee;
+inline constexpr std::string_view kShareTaxTitle = kindInfo(PartKind::sharedTax).findingTitle;
+inline constexpr std::string_view kShareBankTitle = kindInfo(PartKind::sharedBank).findingTitle;
+inline constexpr std::string_view kSharePhoneTitle = kindInfo(PartKind::sharedPhone).findingTitle;
+inline constexpr std::string_view kShareAddressTitle = kindInfo(PartKind::sharedAddress).findingTitle;
+inline constexpr std::string_view kShareEmailTitle = kindInfo(PartKind::sharedEmail).findingTitle;
+inline constexpr std::string_view kDuplicateTitle = kind_wording::kDuplicateTitle;
 inline constexpr std::string_view kDuplicateDetail = "{vendor} \u2248 {other} ({percent}% similar)";
 inline constexpr std::string_view kMorePairs = "\u2026 and {n} more pairs of look-alike names";
-inline constexpr std::string_view kEmployeeTitle = "{vendor} matches an employee";
+inline constexpr std::string_view kEmployeeTitle = kind_wording::kEmployeeTitle;
 inline constexpr std::string_view kEmployeeDetail =
     "Same {column} as employee {employee}. Check for a conflict of interest or a ghost vendor.";
 // Lists of vendors: items in an issue joined by kIssueListSeparator, in a finding's detail by
@@ -67,8 +68,8 @@ struct Template {
 // Every template above, with where it shows. Static storage.
 std::span<const Template> textTemplates();
 
-// `tpl` with each "{name}" of `values` replaced by its value, appended to `out`. One scan: inserted
-// values are not searched again; a placeholder without a value stays as written.
+// `tpl` with each "{name}" of `values` replaced by its value, appended to `out`
+// (text::fillPlaceholders, the one way every template is filled).
 void fill(std::string& out, std::string_view tpl,
           std::initializer_list<std::pair<std::string_view, std::string_view>> values);
 
@@ -103,10 +104,9 @@ inline uint32_t issueWeight(const IssuePart& issue) { return issue.kind == PartK
 
 // The details of one table row from its issues (in order): the issues joined while they fit in
 // `maxBytes` (the first cut to fit), the rest counted in a tail. `folded` receives how many issues
-// the tail counts; `eachText`, when given, sees every issue's text, listed or not.
+// the tail counts.
 std::string rowDetails(const AuditParts& parts, std::span<const IssuePart> issues, size_t maxBytes,
-                       const TextStyle& style = {}, uint32_t* folded = nullptr,
-                       const std::function<void(std::string_view)>& eachText = {});
+                       const TextStyle& style = {}, uint32_t* folded = nullptr);
 
 // The issues of the table's row `tableRow` (AuditParts::rows order).
 std::span<const IssuePart> issuesOfRow(const AuditParts& parts, size_t tableRow);

@@ -22,8 +22,25 @@ inline std::string narrow(const std::wstring& wide) {
     return out;
 }
 
-// The system's English-or-local text for an error code, without the trailing line end.
+// The text for an error code. The common ones read as on the other platforms ("No such file or
+// directory"), so that messages, scripts that match them and the documentation are the same
+// everywhere; the rest are the system's own text, without the trailing line end.
 inline std::string errorText(DWORD code) {
+    switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_BAD_NETPATH:
+    case ERROR_INVALID_DRIVE: return "No such file or directory";
+    case ERROR_ACCESS_DENIED: return "Permission denied";
+    case ERROR_DIRECTORY: return "Is a directory";
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return "No space left on device";
+    case ERROR_WRITE_PROTECT: return "Read-only file system";
+    case ERROR_FILENAME_EXCED_RANGE: return "File name too long";
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA: return "Broken pipe";
+    default: break;
+    }
     wchar_t* buffer = nullptr;
     const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
                                    nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);

@@ -5,11 +5,6 @@
 
 namespace corvanel::intake {
 
-std::string_view TableRow::get(std::string_view key) const {
-    ptrdiff_t c = table_->columnIndex(key);
-    return c < 0 ? std::string_view() : table_->cell(index_, static_cast<size_t>(c));
-}
-
 ptrdiff_t DataTable::columnIndex(std::string_view key) const {
     if (key.empty()) return -1;
     for (size_t i = 0; i < columns.size(); ++i)

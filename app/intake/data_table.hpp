@@ -28,20 +28,6 @@ public:
 inline constexpr size_t kMaxTableCells = 32'000'000;
 inline constexpr const char* kTooManyCellsMessage = "The file has more than 32000000 cells.";
 
-class DataTable;
-
-// One row of a table, read by column key. A key that is not a column reads as "".
-class TableRow {
-public:
-    TableRow(const DataTable& table, size_t index) : table_(&table), index_(index) {}
-    std::string_view get(std::string_view key) const;
-    std::string_view operator[](std::string_view key) const { return get(key); }
-
-private:
-    const DataTable* table_;
-    size_t index_;
-};
-
 // Immutable once built (share as std::shared_ptr<const DataTable>). Cells sit in one flat array,
 // row-major, so column scans touch no maps. Each cell is eight bytes: its text's address in the low
 // 48 bits and its length in the high 16 (an empty cell is 0). A text of 65,535 bytes or more, or one
@@ -65,7 +51,6 @@ public:
             return longTexts_[packed & kAddressMask];
         return {reinterpret_cast<const char*>(static_cast<uintptr_t>(packed & kAddressMask)), length};
     }
-    TableRow row(size_t index) const { return TableRow(*this, index); }
 
 private:
     friend DataTable buildTable(RecordList, std::string, std::optional<std::string>, size_t);

@@ -526,8 +526,8 @@ InflateOutput::InflateOutput(size_t cap, size_t sizeHint, ByteBuffer reuse) : ca
 class Inflater {
 public:
     Inflater(std::string_view compressed, InflateOutput& out)
-        : begin_(reinterpret_cast<const uint8_t*>(compressed.data())), in_(begin_), end_(begin_ + compressed.size()),
-          out_(out), buf_(out.bytes_), cap_(out.cap_) {
+        : in_(reinterpret_cast<const uint8_t*>(compressed.data())), end_(in_ + compressed.size()), buf_(out.bytes_),
+          cap_(out.cap_) {
         pos_ = buf_.size();
     }
 
@@ -770,12 +770,10 @@ private:
         return 0;
     }
 
-    const uint8_t* begin_;
     const uint8_t* in_;
     const uint8_t* end_;
     uint64_t bits_ = 0;
     unsigned bitsLeft_ = 0;
-    InflateOutput& out_;
     ByteBuffer& buf_;
     size_t cap_;
     size_t pos_ = 0;

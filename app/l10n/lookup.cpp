@@ -1,5 +1,7 @@
 #include "l10n/lookup.hpp"
 
+#include "text/format.hpp"
+
 #include <charconv>
 
 namespace corvanel::l10n {
@@ -54,30 +56,12 @@ std::optional<std::string> numberKey(std::string_view text) {
 
 std::string substitute(std::string_view text, const Params& params) {
     if (params.empty()) return std::string(text);
+    std::vector<text::Placeholder> values;
+    values.reserve(params.size());
+    for (const auto& p : params) values.emplace_back(p.name, p.value);
     std::string out;
     out.reserve(text.size());
-    size_t at = 0;
-    while (at < text.size()) {
-        const size_t open = text.find('{', at);
-        if (open == std::string_view::npos) break;
-        out.append(text, at, open - at);
-        const Param* hit = nullptr;
-        for (const auto& p : params) {
-            if (text.size() - open >= p.name.size() + 2 && text.compare(open + 1, p.name.size(), p.name) == 0 &&
-                text[open + 1 + p.name.size()] == '}') {
-                hit = &p;
-                break;
-            }
-        }
-        if (hit) {
-            out += hit->value;
-            at = open + hit->name.size() + 2;
-        } else {
-            out += '{';
-            at = open + 1;
-        }
-    }
-    out.append(text, std::min(at, text.size()));
+    text::fillPlaceholders(out, text, values);
     return out;
 }
 

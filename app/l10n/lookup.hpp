@@ -43,9 +43,8 @@ std::optional<std::pair<size_t, size_t>> findNumber(std::string_view text);
 // second key the lookup tries, and the form in which count-bearing texts are listed in catalogs.
 std::optional<std::string> numberKey(std::string_view text);
 
-// Every "{name}" of `params` in `text` replaced by its value, scanning `text` once: inserted values
-// are not searched again, so a value that itself contains "{x}" is inserted literally. A placeholder
-// without a parameter stays as written.
+// Every "{name}" of `params` in `text` replaced by its value (text::fillPlaceholders): inserted values
+// are not searched again, and a placeholder without a parameter stays as written.
 std::string substitute(std::string_view text, const Params& params);
 
 // The whole lookup. With an empty catalog (English) the result is `text` with parameters filled in.

@@ -2,6 +2,9 @@
 
 #include "audit/audit.hpp"
 
+#include <cassert>
+#include "text/format.hpp"
+
 namespace corvanel::outputs {
 
 audit::TextStyle textStyle(const l10n::Language& language, bool isolate) {
@@ -22,13 +25,7 @@ std::string ResultWording::text(std::string_view english, const l10n::Params& pa
 }
 
 std::string ResultWording::count(uint64_t n) const {
-    if (!english()) return language_.numbers().count(n);
-    std::string digits = std::to_string(n), out;
-    for (size_t k = 0; k < digits.size(); ++k) {
-        if (k && (digits.size() - k) % 3 == 0) out += ',';
-        out += digits[k];
-    }
-    return out;
+    return english() ? text::groupThousands(n) : language_.numbers().count(n);
 }
 
 std::string ResultWording::summary() const {
@@ -44,11 +41,11 @@ std::string ResultWording::metricValue(const Metric& metric) const {
 }
 
 std::string ResultWording::severity(Severity severity) const {
-    constexpr std::string_view words[] = {"High", "Medium", "Low", "Info"};
-    return text(words[static_cast<size_t>(severity)]);
+    return text(severityWord(severity));
 }
 
 std::string ResultWording::findingTitle(size_t index) const {
+    assert(index < result_.findings.size());
     const Finding& f = result_.findings[index];
     if (english() || index >= result_.parts.findings.size()) return text(f.title);
     return audit::findingTitle(result_.parts, result_.parts.findings[index], style_);
@@ -73,6 +70,7 @@ bool ResultWording::rendersRows(const IssueTable& table) const {
 }
 
 std::vector<std::string> ResultWording::row(const IssueTable& table, size_t row) const {
+    assert(row < table.rows.size());
     const auto& cells = table.rows[row];
     if (!rendersRows(table) || cells.size() < 3) return cells;
     const RowPart& part = result_.parts.rows[row];

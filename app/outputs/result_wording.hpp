@@ -20,7 +20,7 @@ audit::TextStyle textStyle(const l10n::Language& language, bool isolate);
 
 class ResultWording {
 public:
-    // `result` must outlive this object.
+    // REQUIRES: `result` outlives this object (it keeps a reference, no copy).
     ResultWording(const AuditResult& result, l10n::Language language, bool isolate);
 
     const l10n::Language& language() const { return language_; }

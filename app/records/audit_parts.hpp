@@ -6,41 +6,15 @@
 // the vendors a shared value groups stored once per group, and every text in a pool addressed by
 // index. Nothing here allocates per issue.
 #pragma once
+#include "records/issue_kinds.hpp"
+
+#include <cassert>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace corvanel {
-
-// The kinds of issues and findings. Declaration order is never changed: tools may store the codes.
-enum class PartKind : uint8_t {
-    sharedTax, sharedBank, sharedPhone, sharedAddress, sharedEmail,  // a value shared by several vendors
-    lookalike,      // issue: the name looks like another vendor's; finding: one such pair
-    lookalikeMore,  // issue: further look-alikes counted rather than named
-    lookalikeTail,  // finding: further pairs counted rather than listed
-    missingTax, missingBank, personalEmail,
-    employeeBank, employeePhone, employeeAddress,  // a vendor's value equals an employee's
-};
-
-// Stable lower-case code of a kind ("shared-tax", "lookalike-more", "employee-bank", ...).
-constexpr std::string_view kindCode(PartKind k) {
-    constexpr std::string_view codes[] = {"shared-tax",   "shared-bank",   "shared-phone",  "shared-address",
-                                          "shared-email", "lookalike",     "lookalike-more", "lookalike-tail",
-                                          "missing-tax",  "missing-bank",  "personal-email", "employee-bank",
-                                          "employee-phone", "employee-address"};
-    return codes[static_cast<size_t>(k)];
-}
-
-// The vendor field a kind is about: "tax", "bank", "phone", "address", "email", or "name".
-constexpr std::string_view kindField(PartKind k) {
-    constexpr std::string_view fields[] = {"tax",  "bank", "phone", "address", "email", "name", "name",
-                                           "name", "tax",  "bank",  "email",   "bank",  "phone", "address"};
-    return fields[static_cast<size_t>(k)];
-}
-
-constexpr bool isShared(PartKind k) { return k <= PartKind::sharedEmail; }
-constexpr bool isEmployee(PartKind k) { return k >= PartKind::employeeBank; }
 
 // Texts addressed by number, in one buffer.
 class TextPool {
@@ -51,6 +25,7 @@ public:
         return static_cast<uint32_t>(start_.size() - 2);
     }
     std::string_view operator[](uint32_t i) const {
+        assert(i + 1 < start_.size());
         return std::string_view(bytes_).substr(start_[i], start_[i + 1] - start_[i]);
     }
     size_t size() const { return start_.size() - 1; }
@@ -135,11 +110,14 @@ struct FindingPart {
     bool operator==(const FindingPart&) const = default;
 };
 
-// A row of the issue table: which vendor it is and what its details leave out.
+// A row of the issue table: which vendor it is, how serious and what its details leave out.
 struct RowPart {
     uint32_t row;      // vendor row
     uint32_t count;    // issues, as the table's count
     uint32_t folded;   // issues left out of the details text ("… and N more issues")
+    // high when an issue is about a bank account, a tax ID or an employee (see mentionsHighRisk),
+    // else medium for several issues and low for one
+    Severity severity = Severity::low;
     bool operator==(const RowPart&) const = default;
 };
 

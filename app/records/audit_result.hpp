@@ -1,8 +1,9 @@
-// The immutable outcome of one run: ready-to-show English texts, two small enumerations, and the
+// The immutable outcome of one run: ready-to-show English texts, their tones and severities, and the
 // parts every text is rendered from.
 // Built once on the worker that ran the checks; shared as std::shared_ptr<const AuditResult>.
 #pragma once
 #include "records/audit_parts.hpp"
+#include "records/severity.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -12,21 +13,7 @@
 
 namespace corvanel {
 
-// Declaration order is sort order (high first).
-enum class Severity { high, medium, low, info };
 enum class Tone { neutral, good, warn, bad };
-
-inline constexpr Severity kSeverities[] = {Severity::high, Severity::medium, Severity::low, Severity::info};
-
-constexpr std::string_view severityName(Severity s) {
-    switch (s) {
-    case Severity::high: return "high";
-    case Severity::medium: return "medium";
-    case Severity::low: return "low";
-    case Severity::info: return "info";
-    }
-    return "info";
-}
 
 constexpr std::string_view toneName(Tone t) {
     switch (t) {

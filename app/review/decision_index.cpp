@@ -1,5 +1,7 @@
 #include "review/decision_index.hpp"
 
+#include "text/stable_hash.hpp"
+
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -7,38 +9,20 @@
 namespace corvanel::review {
 namespace {
 
-struct Fnv {
-    uint64_t h = 0xcbf29ce484222325ull;
-    void byte(unsigned char c) {
-        h ^= c;
-        h *= 0x100000001b3ull;
-    }
-    // Each part is preceded by its length, so parts are not confused by where they are cut.
-    void part(std::string_view text) {
-        // The length in decimal digits, most significant first.
-        char digits[20];
-        size_t n = 0;
-        for (size_t v = text.size(); n == 0 || v > 0; v /= 10) digits[n++] = static_cast<char>('0' + v % 10);
-        while (n > 0) byte(static_cast<unsigned char>(digits[--n]));
-        byte(0x1f);
-        for (char c : text) byte(static_cast<unsigned char>(c));
-    }
-};
-
 uint64_t hashOf(std::string_view vendor, std::string_view kind, std::string_view subject) {
-    Fnv f;
-    f.part(vendor);
-    f.part(kind);
-    f.part(subject);
-    return f.h;
+    text::StableHash h;
+    h.part(vendor);
+    h.part(kind);
+    h.part(subject);
+    return h.value();
 }
 
 } // namespace
 
 uint64_t fingerprintOf(std::initializer_list<std::string_view> facts) {
-    Fnv f;
-    for (std::string_view fact : facts) f.part(fact);
-    return f.h;
+    text::StableHash h;
+    for (std::string_view fact : facts) h.part(fact);
+    return h.value();
 }
 
 DecisionIndex::DecisionIndex(std::vector<Decision> decisions) : decisions_(std::move(decisions)) {

@@ -178,4 +178,66 @@ void DecisionStore::record(const std::vector<Decision>& decisions) {
     }
 }
 
+std::vector<Decision> DecisionStore::history(const IssueKey& key) const {
+    try {
+        std::vector<Decision> out;
+        sql::Statement s(impl_->db->handle(),
+                         "SELECT vendor, kind, subject, fingerprint, status, note, user, time_ms FROM history"
+                         " WHERE vendor = ?1 AND kind = ?2 AND subject = ?3 ORDER BY id");
+        s.bind(1, key.vendor).bind(2, key.kind).bind(3, key.subject);
+        while (s.step()) out.push_back(decisionFrom(s));
+        return out;
+    } catch (const sql::Error& e) {
+        throw StoreError("Could not read the review file " + impl_->path + ": " + e.what());
+    }
+}
+
+void DecisionStore::restore(const std::vector<Decision>& previous, const std::vector<IssueKey>& cleared,
+                            const std::string& user, int64_t timeMs) {
+    try {
+        sql::Database& db = *impl_->db;
+        sql::Transaction t(db);
+        sql::Statement current(db.handle(),
+                               "INSERT OR REPLACE INTO decision (vendor, kind, subject, fingerprint, status, note, user,"
+                               " time_ms) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+        sql::Statement drop(db.handle(), "DELETE FROM decision WHERE vendor = ?1 AND kind = ?2 AND subject = ?3");
+        sql::Statement past(db.handle(),
+                            "INSERT INTO history (vendor, kind, subject, fingerprint, status, note, user, time_ms)"
+                            " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+        const auto bindKey = [](sql::Statement& s, const IssueKey& k) { s.bind(1, k.vendor).bind(2, k.kind).bind(3, k.subject); };
+        for (const Decision& d : previous) {
+            bindKey(current, d.key);
+            current.bind(4, static_cast<int64_t>(d.fingerprint)).bind(5, static_cast<int64_t>(d.status)).bind(6, d.note);
+            current.bind(7, d.user).bind(8, d.timeMs);
+            current.step();
+            current.reset();
+            bindKey(past, d.key);
+            past.bind(4, static_cast<int64_t>(d.fingerprint)).bind(5, static_cast<int64_t>(d.status)).bind(6, d.note);
+            past.bind(7, user).bind(8, timeMs);
+            past.step();
+            past.reset();
+        }
+        for (const IssueKey& k : cleared) {
+            bindKey(drop, k);
+            drop.step();
+            drop.reset();
+            bindKey(past, k);
+            past.bind(4, int64_t{0}).bind(5, static_cast<int64_t>(Status::open)).bind(6, std::string_view("")).bind(7, user).bind(8, timeMs);
+            past.step();
+            past.reset();
+        }
+        t.commit();
+    } catch (const sql::Error& e) {
+        throw StoreError("Could not undo the review decision in " + impl_->path + ": " + e.what());
+    }
+}
+
+int64_t DecisionStore::changeCounter() const {
+    try {
+        return pragma(*impl_->db, "data_version");
+    } catch (const sql::Error&) {
+        return -1;  // unreadable: treated as changed, and decisions() says why
+    }
+}
+
 } // namespace corvanel::review

@@ -36,6 +36,17 @@ public:
     void record(const std::vector<Decision>& decisions);
     // Every recorded change, oldest first.
     std::vector<Decision> history() const;
+    // Every recorded change of one issue, oldest first.
+    std::vector<Decision> history(const IssueKey& key) const;
+    // Takes decisions back (an undo), all or nothing: each of `previous` becomes the issue's decision
+    // again as it was, and the issues of `cleared` have none again. The history gains one record per
+    // issue with the status and note restored (open and no note for a cleared one), by `user` at
+    // `timeMs`. Throws StoreError when the file cannot be written.
+    void restore(const std::vector<Decision>& previous, const std::vector<IssueKey>& cleared, const std::string& user,
+                 int64_t timeMs);
+    // A number that changes when another connection (another window or program) commits to the file:
+    // a cheap test of whether decisions() needs reading again.
+    int64_t changeCounter() const;
 
     // The schema this program writes; a file with a higher one is refused.
     static constexpr int kSchemaVersion = 1;

@@ -131,13 +131,6 @@ std::vector<Decision> ReviewTable::decisionsFor(std::span<const uint32_t> rows, 
                                                                         : k - first == which.issue;
             if (!pick) continue;
             chosen.push_back(k);
-            // A look-alike pair is one question: the other vendor's issue naming this one follows.
-            const IssuePart& issue = parts.issues[k];
-            if (issue.kind != PartKind::lookalike) continue;
-            const uint32_t other = rowOfVendor(issue.ref);
-            if (other == kNoRow) continue;
-            for (uint32_t m = issueRange_[other].first; m < issueRange_[other].second; ++m)
-                if (parts.issues[m].kind == PartKind::lookalike && parts.issues[m].ref == issue.row) chosen.push_back(m);
         }
     }
     std::sort(chosen.begin(), chosen.end());
@@ -159,6 +152,60 @@ std::vector<Decision> ReviewTable::decisionsFor(std::span<const uint32_t> rows, 
     out.erase(std::unique(out.begin(), out.end(), [](const Decision& a, const Decision& b) { return a.key == b.key; }),
               out.end());
     return out;
+}
+
+uint32_t ReviewTable::issueOfKey(const IssueKey& key) const {
+    if (issueByKey_.empty()) return UINT32_MAX;
+    const AuditParts& parts = result_->parts;
+    const uint64_t h = keyHash(key.vendor, key.kind, key.subject);
+    const size_t mask = issueByKey_.size() - 1;
+    size_t at = h & mask;
+    while (issueByKey_[at] != 0 && keyHash_[issueByKey_[at] - 1] != h) at = (at + 1) & mask;
+    for (uint32_t next = issueByKey_[at]; next != 0; next = sameKey_[next - 1]) {
+        const audit::IssueFacts f = audit::issueFacts(parts, parts.issues[next - 1]);
+        if (f.vendor == key.vendor && f.kind == key.kind && f.subject == key.subject) return next - 1;
+    }
+    return UINT32_MAX;
+}
+
+const Decision* ReviewTable::decisionOf(const IssueKey& key) const {
+    const uint32_t k = issueOfKey(key);
+    return k == UINT32_MAX ? nullptr : issueDecision(k);
+}
+
+std::vector<IssueKey> ReviewTable::decidedKeys() const {
+    std::vector<IssueKey> out;
+    if (!result_) return out;
+    std::vector<char> seen(decisions_.size(), 0);
+    for (const IssueState& s : issues_) {
+        if (s.decision == UINT32_MAX || seen[s.decision]) continue;
+        seen[s.decision] = 1;
+        out.push_back(decisions_[s.decision].key);
+    }
+    return out;
+}
+
+void ReviewTable::forget(std::span<const IssueKey> keys) {
+    if (!result_ || issueByKey_.empty()) return;
+    const AuditParts& parts = result_->parts;
+    std::vector<uint32_t> touched;
+    for (const IssueKey& key : keys) {
+        const uint64_t h = keyHash(key.vendor, key.kind, key.subject);
+        const size_t mask = issueByKey_.size() - 1;
+        size_t at = h & mask;
+        while (issueByKey_[at] != 0 && keyHash_[issueByKey_[at] - 1] != h) at = (at + 1) & mask;
+        for (uint32_t next = issueByKey_[at]; next != 0; next = sameKey_[next - 1]) {
+            const uint32_t k = next - 1;
+            const audit::IssueFacts f = audit::issueFacts(parts, parts.issues[k]);
+            if (f.vendor != key.vendor || f.kind != key.kind || f.subject != key.subject) continue;
+            issues_[k] = IssueState{};
+            touched.push_back(rowOfVendor(parts.issues[k].row));
+        }
+    }
+    std::sort(touched.begin(), touched.end());
+    touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+    for (uint32_t r : touched)
+        if (r != kNoRow) summarise(r);
 }
 
 void ReviewTable::apply(std::span<const Decision> decisions) {

@@ -43,9 +43,6 @@ VendorDetail ReviewTable::detail(uint32_t r, const audit::TextStyle& style) cons
         IssueWhy& why = d.why;
         if (isShared(issue.kind)) {
             // The issue table names at most a few of the other vendors; here every one is named.
-            constexpr std::string_view leads[] = {audit::wording::kSharesTax, audit::wording::kSharesBank,
-                                                  audit::wording::kSharesPhone, audit::wording::kSharesAddress,
-                                                  audit::wording::kSharesEmail};
             const SharedValue& v = parts.shared[issue.ref];
             why.value = parts.texts[v.shown];
             why.valueKey = parts.texts[v.key];
@@ -59,7 +56,7 @@ VendorDetail ReviewTable::detail(uint32_t r, const audit::TextStyle& style) cons
                 why.otherRows.push_back(other);
             }
             std::sort(why.otherRows.begin(), why.otherRows.end());
-            audit::fill(d.text, word(style, leads[static_cast<size_t>(issue.kind)]), {{"vendors", vendors}});
+            audit::fill(d.text, word(style, kindInfo(issue.kind).issue), {{"vendors", vendors}});
         } else if (issue.kind == PartKind::lookalike) {
             const uint32_t other = rowOfVendor(issue.ref);
             why.nameKey = parts.nameKeys[issue.row];

@@ -10,6 +10,7 @@
 #include "records/audit_result.hpp"
 #include "review/decision_index.hpp"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -23,13 +24,21 @@ namespace corvanel::review {
 // (lookalikeMore) counts as a look-alike: chips and the kind filter know one look-alike kind.
 using KindMask = uint16_t;
 constexpr KindMask kindBit(PartKind k) { return static_cast<KindMask>(1u << static_cast<unsigned>(k)); }
-inline constexpr KindMask kAllKinds = 0x3FFF;
-// The kinds a row's chips and the kind filter offer, in order (lookalikeMore and lookalikeTail are
-// never a row's own kind bit).
-inline constexpr PartKind kChipKinds[] = {
-    PartKind::sharedTax,   PartKind::sharedBank,    PartKind::sharedPhone,  PartKind::sharedAddress,
-    PartKind::sharedEmail, PartKind::lookalike,     PartKind::missingTax,   PartKind::missingBank,
-    PartKind::personalEmail, PartKind::employeeBank, PartKind::employeePhone, PartKind::employeeAddress};
+inline constexpr KindMask kAllKinds = static_cast<KindMask>((1u << kKindCount) - 1);
+// The kinds a row's chips and the kind filter offer, in order: those that are their own chip
+// (lookalikeMore and lookalikeTail show as lookalike and are never a row's own kind bit).
+inline constexpr auto kChipKinds = [] {
+    constexpr size_t count = [] {
+        size_t n = 0;
+        for (const KindInfo& k : kKinds) n += k.chipKind == k.kind;
+        return n;
+    }();
+    std::array<PartKind, count> chips{};
+    size_t at = 0;
+    for (const KindInfo& k : kKinds)
+        if (k.chipKind == k.kind) chips[at++] = k.kind;
+    return chips;
+}();
 
 // A vendor's review status over all its issues. Declaration order is sort order.
 enum class RowStatus : uint8_t {
@@ -65,6 +74,7 @@ struct ReviewFilter {
     KindMask kinds = kAllKinds;
     StatusSet statuses = kAllStatuses;
     bool hideDismissed = false;  // also leave out rows whose every issue is marked not an issue
+    bool changedOnly = false;    // only rows with an issue decided before its facts changed
 };
 
 // Sort keys. Ties keep the issue table's order (ascending, whatever the direction).
@@ -75,6 +85,10 @@ enum class ReviewSort : uint8_t {
     kinds,     // by the first kind present in kind order, then the next...
     count,     // issue count
     status,    // open, mixed, confirmed, not an issue
+    // Severity, then the strength of the evidence within it (ascending: strongest first): look-alikes
+    // whose other vendor also shares a tax ID, bank account, phone, address or e-mail with this one
+    // (the more such partners the stronger), then the closest name, then the most issues.
+    evidence,
 };
 
 // Why an issue was raised.
@@ -173,12 +187,20 @@ public:
     bool findingDismissed(size_t f) const;
 
     // The decision records that set the chosen issues of `rows` to `status`: to store, then apply().
-    // Deciding a look-alike issue decides the pair, so the other vendor's issue naming this one is
-    // included. An explicit `Status::open` records a reopening.
+    // One rule for every kind: a decision is the chosen vendors' own. The other vendor of a look-alike
+    // pair, like the other holders of a shared value, keeps its decision on its side of the question.
+    // An explicit `Status::open` records a reopening.
     std::vector<Decision> decisionsFor(std::span<const uint32_t> rows, IssueSelector which, Status status,
                                        std::string_view note, std::string_view user, int64_t timeMs) const;
     // Takes decisions (of this table's issues; others are ignored) into the statuses shown.
     void apply(std::span<const Decision> decisions);
+    // Drops the decisions of these issues: open again, as if never decided (an undone first decision,
+    // or a decision another program took back).
+    void forget(std::span<const IssueKey> keys);
+    // The decision in force for an issue key (also when its facts changed), or null.
+    const Decision* decisionOf(const IssueKey& key) const;
+    // The key of every issue that has a decision, each once.
+    std::vector<IssueKey> decidedKeys() const;
     // decisionsFor + apply: the records to store. Call decisionsFor / apply separately to apply only
     // once the store has accepted them.
     std::vector<Decision> decide(std::span<const uint32_t> rows, IssueSelector which, Status status,
@@ -197,6 +219,7 @@ private:
         bool changed = false;
     };
     void buildKeyIndex();
+    uint32_t issueOfKey(const IssueKey& key) const;  // the first issue with the key, or UINT32_MAX
     void applyStored(const DecisionIndex& decisions);
     // Takes `d` into the issues with its key; their rows are added to `touched`.
     void take(const Decision& d, std::vector<uint32_t>& touched);
@@ -204,6 +227,7 @@ private:
     void buildSearchText();
     void buildClusters();
     void buildVendorOrder() const;
+    void buildEvidenceKeys() const;
     std::span<const IssuePart> issuesOf(uint32_t r) const;
 
     std::shared_ptr<const AuditResult> result_;
@@ -219,6 +243,7 @@ private:
     std::vector<Decision> decisions_;
     std::vector<uint32_t> tableRowOfVendor_;      // per vendor-master row
     mutable std::vector<uint32_t> vendorRank_;    // per row: place in label order; built on first use
+    mutable std::vector<uint32_t> evidenceKey_;   // per row: its evidence sort key; built on first use
     std::string searchText_;                      // per row: its cells lower-cased, '\0' between
     std::vector<uint32_t> searchStart_;           // row r's text: [searchStart_[r], searchStart_[r + 1])
     std::vector<uint32_t> clusterStart_, clusterRows_;

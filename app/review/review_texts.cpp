@@ -1,5 +1,7 @@
 #include "review/review_texts.hpp"
 
+#include "text/format.hpp"
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -42,13 +44,7 @@ std::string_view word(const audit::TextStyle& style, std::string_view english) {
 }
 
 std::string number(const audit::TextStyle& style, uint64_t n) {
-    if (style.number) return style.number(n, true);
-    std::string digits = std::to_string(n), out;
-    for (size_t k = 0; k < digits.size(); ++k) {
-        if (k && (digits.size() - k) % 3 == 0) out += ',';
-        out += digits[k];
-    }
-    return out;
+    return style.number ? style.number(n, true) : text::groupThousands(n);
 }
 
 } // namespace
@@ -75,11 +71,7 @@ std::string_view rowStatusText(RowStatus s, const audit::TextStyle& style) {
 }
 
 std::string_view kindText(PartKind k, const audit::TextStyle& style) {
-    constexpr std::string_view chips[] = {kKindSharedTax,     kKindSharedBank,   kKindSharedPhone,  kKindSharedAddress,
-                                          kKindSharedEmail,   kKindLookalike,    kKindLookalike,    kKindLookalike,
-                                          kKindMissingTax,    kKindMissingBank,  kKindPersonalEmail, kKindEmployeeBank,
-                                          kKindEmployeePhone, kKindEmployeeAddress};
-    return word(style, chips[static_cast<size_t>(k)]);
+    return word(style, kindInfo(k).chip);
 }
 
 std::string reviewedLine(const ReviewCounts& counts, const audit::TextStyle& style) {
@@ -97,9 +89,28 @@ std::string clusterTitle(size_t vendors, const audit::TextStyle& style) {
     return out;
 }
 
+namespace {
+
+// A value inserted into a line: isolated when the style asks, so that "64-1720619" stays as it is in
+// right-to-left text.
+std::string inserted(const audit::TextStyle& style, std::string_view value) {
+    if (!style.isolate) return std::string(value);
+    std::string out;
+    out.reserve(value.size() + audit::kIsolateOpen.size() + audit::kIsolateClose.size());
+    return out.append(audit::kIsolateOpen).append(value).append(audit::kIsolateClose);
+}
+
+} // namespace
+
 std::vector<std::string> whyLines(const IssueDetail& issue, const audit::TextStyle& style) {
     std::vector<std::string> lines;
-    const IssueWhy& why = issue.why;
+    IssueWhy why = issue.why;
+    std::string value, name, other, employee, field;
+    why.value = value = inserted(style, why.value);
+    why.nameKey = name = inserted(style, why.nameKey);
+    why.otherNameKey = other = inserted(style, why.otherNameKey);
+    why.employee = employee = inserted(style, why.employee);
+    why.field = field = inserted(style, why.field);
     const auto line = [&](std::string_view tpl, std::initializer_list<std::pair<std::string_view, std::string_view>> values) {
         audit::fill(lines.emplace_back(), word(style, tpl), values);
     };
@@ -118,7 +129,9 @@ std::vector<std::string> whyLines(const IssueDetail& issue, const audit::TextSty
 
 std::string decidedLine(const IssueDetail& issue, const audit::TextStyle& style) {
     std::string out;
-    if (issue.decided) audit::fill(out, word(style, kDecidedBy), {{"user", issue.user}, {"time", decisionTime(issue.timeMs)}});
+    if (issue.decided)
+        audit::fill(out, word(style, kDecidedBy),
+                    {{"user", inserted(style, issue.user)}, {"time", inserted(style, decisionTime(issue.timeMs))}});
     return out;
 }
 

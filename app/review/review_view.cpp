@@ -2,6 +2,7 @@
 // searches (any cell, lower-cased, containing the trimmed lower-cased text), sorted by one column.
 #include "review/review_table.hpp"
 
+#include "audit/lookalike.hpp"
 #include "text/unicode.hpp"
 
 #include <algorithm>
@@ -78,6 +79,39 @@ void ReviewTable::buildVendorOrder() const {
             place > 0 && labels[order[place]] == labels[order[place - 1]] ? vendorRank_[order[place - 1]] : place;
 }
 
+void ReviewTable::buildEvidenceKeys() const {
+    const AuditParts& parts = result_->parts;
+    evidenceKey_.assign(rows_.size(), 0);
+    std::vector<uint32_t> mine;  // the shared values this row holds (as kind << 28 | value), sorted
+    for (uint32_t r = 0; r < rows_.size(); ++r) {
+        const auto [first, last] = issueRange_[r];
+        mine.clear();
+        for (uint32_t k = first; k < last; ++k)
+            if (isShared(parts.issues[k].kind)) mine.push_back(parts.issues[k].ref);
+        std::sort(mine.begin(), mine.end());
+        uint32_t corroborated = 0, bestPermille = 0;
+        for (uint32_t k = first; k < last; ++k) {
+            const IssuePart& issue = parts.issues[k];
+            if (issue.kind != PartKind::lookalike) continue;
+            const double similarity = audit::nameSimilarity(parts.nameKeys[issue.row], parts.nameKeys[issue.ref]);
+            bestPermille = std::max(bestPermille, static_cast<uint32_t>(std::clamp(similarity, 0.0, 1.0) * 1000.0 + 0.5));
+            // The other vendor holds one of this row's shared values: the names look alike and a detail matches.
+            const uint32_t other = rowOfVendor(issue.ref);
+            if (other == kNoRow) continue;
+            for (uint32_t m = issueRange_[other].first; m < issueRange_[other].second; ++m) {
+                const IssuePart& theirs = parts.issues[m];
+                if (isShared(theirs.kind) && std::binary_search(mine.begin(), mine.end(), theirs.ref)) {
+                    ++corroborated;
+                    break;
+                }
+            }
+        }
+        const uint32_t severity = static_cast<uint32_t>(rows_[r].severity) & 0xF;
+        evidenceKey_[r] = severity << 28 | (15 - std::min(corroborated, 15u)) << 24 | (1023 - std::min(bestPermille, 1023u)) << 12 |
+                          (4095 - std::min(rows_[r].issueCount, 4095u));
+    }
+}
+
 std::vector<uint32_t> ReviewTable::view(const ReviewFilter& filter, ReviewSort sort, bool descending,
                                         std::string_view search) const {
     std::vector<uint32_t> out;
@@ -103,11 +137,13 @@ std::vector<uint32_t> ReviewTable::view(const ReviewFilter& filter, ReviewSort s
         const ReviewRow& row = rows_[r];
         if (!(filter.severities & severityBit(row.severity)) || !(filter.statuses & statusBit(row.status)) ||
             !(filter.kinds & row.kinds) || (filter.hideDismissed && row.status == RowStatus::notAnIssue) ||
+            (filter.changedOnly && !row.changed) ||
             (!found.empty() && !found[r]))
             continue;
         out.push_back(r);
     }
     if (sort == ReviewSort::vendor && vendorRank_.size() != rows_.size()) buildVendorOrder();
+    if (sort == ReviewSort::evidence && evidenceKey_.size() != rows_.size()) buildEvidenceKeys();
     if (sort == ReviewSort::table) {
         if (descending) std::reverse(out.begin(), out.end());
         return out;
@@ -125,6 +161,7 @@ std::vector<uint32_t> ReviewTable::view(const ReviewFilter& filter, ReviewSort s
         case ReviewSort::kinds: key = kindsKey(row.kinds); break;
         case ReviewSort::count: key = row.issueCount; break;
         case ReviewSort::status: key = static_cast<uint32_t>(row.status); break;
+        case ReviewSort::evidence: key = evidenceKey_[r]; break;
         case ReviewSort::table: break;
         }
         if (descending) key = UINT32_MAX - key;

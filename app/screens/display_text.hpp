@@ -4,6 +4,7 @@
 #include "l10n/localisation.hpp"
 #include "audit/texts.hpp"
 #include "outputs/result_wording.hpp"
+#include "text/format.hpp"
 
 #include <QString>
 
@@ -30,18 +31,9 @@ inline const l10n::Language& shownLanguage() {
 // A count as the interface language writes it (grouped, Latin digits; "200,000" in English).
 inline QString shownCount(uint64_t n) {
     const l10n::Language& language = shownLanguage();
-    if (!language.english()) return qstr(language.numbers().count(n));
-    const std::string digits = std::to_string(n);
-    std::string out;
-    for (size_t k = 0; k < digits.size(); ++k) {
-        if (k && (digits.size() - k) % 3 == 0) out += ',';
-        out += digits[k];
-    }
-    return qstr(out);
+    return qstr(language.english() ? text::groupThousands(n) : language.numbers().count(n));
 }
 
-// A result's texts as the screens show them: in the interface language, and in a right-to-left one
-// with inserted labels and values isolated so that Latin names keep their order.
 // A rendered result text for the screen. Qt lays a text out in the direction of its first strong
 // character, skipping isolated values; a right-to-left text that starts with a name (a finding's list
 // of vendors) would read left to right, so it opens with U+200F RIGHT-TO-LEFT MARK.
@@ -49,6 +41,9 @@ inline QString shownText(const outputs::ResultWording& wording, std::string_view
     return wording.language().rightToLeft() ? QStringLiteral("\u200F") + qstr(text) : qstr(text);
 }
 
+// A result's texts as the screens show them: in the interface language, and in a right-to-left one
+// with inserted labels and values isolated so that Latin names keep their order.
+// REQUIRES: `result` outlives the wording (see ResultWording).
 inline outputs::ResultWording shownWording(const AuditResult& result) {
     const l10n::Language& language = shownLanguage();
     return outputs::ResultWording(result, language, language.rightToLeft());

@@ -1,6 +1,6 @@
-// Findings gathered by what their titles say ("N vendors share one tax ID", "Possible duplicate
-// vendor", ...), so that a result with hundreds of findings shows a few headings and the issue table
-// below stays within reach.
+// Findings gathered by kind, one group per title template (the groups of records/issue_kinds.hpp:
+// "Vendors sharing a tax ID", "Possible duplicate vendors", ...), so that a result with hundreds of
+// findings shows a few headings and the issue table below stays within reach.
 #pragma once
 #include "records/audit_result.hpp"
 

@@ -3,6 +3,8 @@
 #include "display_text.hpp"
 #include "file_io.hpp"
 #include "outputs/outputs.hpp"
+#include "outputs/review_outputs.hpp"
+#include "review/review_table.hpp"
 
 #include <QFileInfo>
 #include <QJSEngine>
@@ -15,9 +17,10 @@ QPointer<SaveFlow> g_instance;
 QByteArray utf8(const std::string& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
 
 // The report and the CSV follow the interface language; the suggested file names stay as they are.
-std::optional<SaveRequest> reportTexts(const AuditResult& result, const IssueTable*) {
+std::optional<SaveRequest> reportTexts(const AuditResult& result, const review::ReviewTable* review) {
     outputs::ReportOptions options;
     options.language = shownLanguage();
+    options.review = review;
     return SaveRequest{QString::fromStdString(outputs::reportFileName()), utf8(outputs::buildReportHtml(result, options)),
                        qstr(options.language.text(outputs::kReportSavedMessage))};
 }
@@ -34,7 +37,13 @@ std::optional<SaveRequest> csvTexts(const AuditResult& result, const IssueTable*
 } // namespace
 
 SaveFlow::SaveFlow(AuditWorkspace& workspace, std::shared_ptr<FileDialogs> dialogs, QObject* parent)
-    : QObject(parent), workspace_(workspace), dialogs_(std::move(dialogs)), reportTexts_(reportTexts), csvTexts_(csvTexts) {}
+    : QObject(parent), workspace_(workspace), dialogs_(std::move(dialogs)), csvTexts_(csvTexts) {
+    // The report carries the review section while there are decisions of this result.
+    reportTexts_ = [this](const AuditResult& result, const IssueTable*) {
+        const review::ReviewTable* review = reviews_ ? reviews_() : nullptr;
+        return reportTexts(result, review && review->result().get() == &result ? review : nullptr);
+    };
+}
 
 void SaveFlow::setInstance(SaveFlow* flow) { g_instance = flow; }
 
@@ -49,6 +58,14 @@ void SaveFlow::saveReport(QObject* origin) {
 
 void SaveFlow::saveCsv(QObject* origin) {
     if (workspace_.shownTable() && csvTexts_) save(csvTexts_(*workspace_.result(), workspace_.shownTable()), origin);
+}
+
+void SaveFlow::saveReviewCsv(QObject* origin) {
+    const review::ReviewTable* review = reviews_ ? reviews_() : nullptr;
+    if (!review || !workspace_.result() || review->result() != workspace_.result()) return;
+    save(SaveRequest{QString::fromStdString(outputs::reviewCsvFileName()), utf8(outputs::reviewCsv(*review)),
+                     translated("Review CSV saved.")},
+         origin);
 }
 
 void SaveFlow::save(const std::optional<SaveRequest>& request, QPointer<QObject> origin) {

@@ -10,6 +10,10 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+namespace corvanel::review {
+class ReviewTable;
+}
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -44,10 +48,16 @@ public:
 
     void setReportBuilder(TextsFn report) { reportTexts_ = std::move(report); }
     void setCsvBuilder(TextsFn csv) { csvTexts_ = std::move(csv); }
+    // The review decisions of the current result (null: none): the report gains its review section,
+    // and saveReviewCsv() writes them.
+    using ReviewSource = std::function<const review::ReviewTable*()>;
+    void setReviewSource(ReviewSource source) { reviews_ = std::move(source); }
 
     // `origin` is the view that asked: no notice once it is gone.
     Q_INVOKABLE void saveReport(QObject* origin);
     Q_INVOKABLE void saveCsv(QObject* origin);
+    // Every issue of every flagged vendor with its decision, as the command line's review CSV.
+    Q_INVOKABLE void saveReviewCsv(QObject* origin);
 
 signals:
     // A transient notice (4 s snack bar), untranslated.
@@ -60,6 +70,7 @@ private:
     std::shared_ptr<FileDialogs> dialogs_;
     TextsFn reportTexts_;
     TextsFn csvTexts_;
+    ReviewSource reviews_;
 };
 
 } // namespace corvanel::screens

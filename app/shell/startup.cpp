@@ -152,6 +152,12 @@ void AppContext::createWorkspace() {
         screens_->results()->setHidden(std::move(hidden));
     };
     connect(reviews_, &screens::ReviewSession::hideDismissedChanged, this, hide);
+    // The report and the review CSV carry the decisions of the result shown.
+    screens_->saving()->setReviewSource([this]() -> const review::ReviewTable* {
+        if (!reviews_->available() || !workspace_->result()) return nullptr;
+        const review::ReviewTable& table = reviews_->table();
+        return table.result() == workspace_->result() ? &table : nullptr;
+    });
     connect(reviews_, &screens::ReviewSession::decisionsChanged, this, [this, hide] {
         if (reviews_->hideDismissed()) hide();
     });

@@ -25,6 +25,7 @@ public:
     using Job = std::function<Step(const Post& post)>;
 
     virtual ~JobRunner() = default;
+    // REQUIRES: called on the owner's thread; `job` holds no reference to the runner.
     virtual void start(Job job) = 0;
 };
 
@@ -37,8 +38,10 @@ public:
     }
 };
 
-// One thread per job. `postToOwner` must queue a function onto the owner's event loop (thread-safe).
-// The destructor waits for running jobs; their owner-thread steps are then never run.
+// One thread per job. The destructor waits for running jobs; their owner-thread steps are then never
+// run.
+// REQUIRES: `postToOwner` queues a function onto the owner's event loop and is safe from any thread;
+// the runner is destroyed on the owner's thread, never by one of its own jobs.
 class ThreadJobRunner final : public JobRunner {
 public:
     using Poster = std::function<void(std::function<void()>)>;

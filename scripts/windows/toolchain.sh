@@ -48,11 +48,11 @@ upstream_git=${CORVANEL_UPSTREAM_GIT:-/work/.mirror}
 declare -A version=(
   [icu]=72.1-3+deb12u1 [sqlite3]=3.40.1-2+deb12u2 [pugixml]=1.13-0.2 [nlohmann-json3]=3.11.2-2
   [cli11]=2.1.2+ds-1 [qt6-base]=6.4.2+dfsg-10 [qt6-declarative]=6.4.2+dfsg-1 [qt6-svg]=6.4.2-2
-  [qtkeychain]=0.13.2-5
+  [qtkeychain]=0.13.2-5 [qt6-translations]=6.4.2-1
 )
 declare -A upstream=(
   [qt6-declarative]=qt/qtdeclarative@v6.4.2 [qt6-svg]=qt/qtsvg@v6.4.2
-  [qtkeychain]=frankosterfeld/qtkeychain@v0.13.2
+  [qtkeychain]=frankosterfeld/qtkeychain@v0.13.2 [qt6-translations]=qt/qttranslations@v6.4.2
 )
 
 # Build options, part of each stage's hash.
@@ -65,14 +65,16 @@ qtbase_options=(
   -DFEATURE_tabletevent=OFF
   # Not used by the app: SQL drivers, printing, D-Bus, Vulkan, ICU inside Qt (the core uses ICU itself).
   -DFEATURE_sql=OFF -DFEATURE_printsupport=OFF -DFEATURE_dbus=OFF -DFEATURE_vulkan=OFF -DFEATURE_icu=OFF
-  -DFEATURE_concurrent=OFF -DINPUT_openssl=no
+  -DFEATURE_concurrent=OFF -DFEATURE_testlib=OFF -DFEATURE_xml=OFF -DINPUT_openssl=no
 )
 qtmodule_options=(
   -DCMAKE_BUILD_TYPE=Release -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
-  # The app uses the Basic and Material styles only.
+  # The app draws its own controls on the Basic style: the other styles, particles and the QML
+  # debugger are left out.
   -DFEATURE_quickcontrols2_fusion=OFF -DFEATURE_quickcontrols2_imagine=OFF
   -DFEATURE_quickcontrols2_universal=OFF -DFEATURE_quickcontrols2_windows=OFF
-  -DFEATURE_quickcontrols2_macos=OFF -DFEATURE_quick_particles=OFF -DFEATURE_qml_debug=OFF
+  -DFEATURE_quickcontrols2_macos=OFF -DFEATURE_quickcontrols2_material=OFF -DFEATURE_quick_particles=OFF
+  -DFEATURE_qml_debug=OFF -DFEATURE_quick_designer=OFF
 )
 keychain_options=(-DCMAKE_BUILD_TYPE=Release -DBUILD_WITH_QT6=ON -DBUILD_TRANSLATIONS=OFF
                   -DBUILD_TEST_APPLICATION=OFF -DBUILD_SHARED_LIBS=ON)
@@ -105,7 +107,7 @@ install_packages() {
   if [ "$what" != libs ]; then
     # Debian's host Qt of the same version provides moc, rcc, qmlcachegen, qsb and the other tools.
     wanted+=(qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
-             qt6-shadertools-dev qt6-svg-dev)
+             qt6-shadertools-dev qt6-svg-dev qt6-l10n-tools)
   fi
   local missing=() pkg
   for pkg in "${wanted[@]}"; do
@@ -229,14 +231,19 @@ icu_windows() {
   make -j "$jobs"
   make install
 }
+# SQLite's build generates its one-file source (sqlite3.c) with host tools, which its cross build
+# would compile for Windows: generate it natively, then compile that file with MinGW.
 sqlite_windows() {
-  mkdir -p "$libs_dir/build/sqlite"
+  mkdir -p "$libs_dir/build/sqlite-host" "$libs_dir/build/sqlite" "$libs_dir/prefix/lib" "$libs_dir/prefix/include"
+  cd "$libs_dir/build/sqlite-host"
+  "$(source_dir sqlite3)/configure" --disable-tcl --disable-readline --disable-editline
+  make -j "$jobs" sqlite3.c sqlite3.h
   cd "$libs_dir/build/sqlite"
-  "$(source_dir sqlite3)/configure" --host=$target --prefix="$libs_dir/prefix" --enable-static \
-    --disable-shared --disable-tcl --disable-readline --disable-editline CFLAGS="$sqlite_cflags" \
-    BCC=gcc CC=$target-gcc-posix
-  make -j "$jobs" libsqlite3.la
-  make install-libLTLIBRARIES install-includeHEADERS install-pkgconfigDATA
+  # shellcheck disable=SC2086
+  $target-gcc-posix $sqlite_cflags -DSQLITE_OS_WIN=1 -DSQLITE_THREADSAFE=1 -c ../sqlite-host/sqlite3.c -o sqlite3.o
+  $target-gcc-ar-posix rcs libsqlite3.a sqlite3.o
+  cp libsqlite3.a "$libs_dir/prefix/lib/"
+  cp ../sqlite-host/sqlite3.h "$(source_dir sqlite3)/src/sqlite3ext.h" "$libs_dir/prefix/include/"
 }
 
 build_libs() {
@@ -277,8 +284,22 @@ qtbase_windows() {
   cmake --install "$qt_dir/build/qtbase"
 }
 
+# Qt's own texts (dialogs, context menus of text fields) as the app loads them: qt_<language>.qm,
+# here the qtbase and qtdeclarative catalogs of each language in one, made with Debian's lrelease.
+qt_translations() {
+  local src=$(source_dir qt6-translations)/translations out=$qt_dir/prefix/translations ts lang
+  mkdir -p "$out"
+  for ts in "$src"/qtbase_*.ts; do
+    lang=${ts##*/qtbase_}
+    lang=${lang%.ts}
+    local inputs=("$ts")
+    [ -f "$src/qtdeclarative_$lang.ts" ] && inputs+=("$src/qtdeclarative_$lang.ts")
+    /usr/lib/qt6/bin/lrelease -silent "${inputs[@]}" -qm "$out/qt_$lang.qm"
+  done
+}
+
 build_qt() {
-  for pkg in qt6-base qt6-declarative qt6-svg qtkeychain; do fetch_source "$pkg"; done
+  for pkg in qt6-base qt6-declarative qt6-svg qtkeychain qt6-translations; do fetch_source "$pkg"; done
   mkdir -p "$qt_dir"
   cp "$here/mingw-w64-x86_64.cmake" "$qt_dir/"
   printf '%s\n' "${qt_recipe[@]}" >"$qt_dir/recipe.txt"
@@ -286,7 +307,8 @@ build_qt() {
   step qtsvg "$qt_dir" qt_module qtsvg "$(source_dir qt6-svg)" "${qtmodule_options[@]}"
   step qtdeclarative "$qt_dir" qt_module qtdeclarative "$(source_dir qt6-declarative)" "${qtmodule_options[@]}"
   step qtkeychain "$qt_dir" qt_module qtkeychain "$(source_dir qtkeychain)" "${keychain_options[@]}"
-  for pkg in qt6-base qt6-declarative qt6-svg qtkeychain; do
+  step translations "$qt_dir" qt_translations
+  for pkg in qt6-base qt6-declarative qt6-svg qtkeychain qt6-translations; do
     cat "$(source_dir "$pkg")/.corvanel-origin"
   done >"$qt_dir/sources.txt"
   say "Qt ready in $qt_dir/prefix ($(du -sh "$qt_dir" | cut -f1) with the build folders)"

@@ -187,6 +187,9 @@ TEST(Bounds, SeverityReadsTheWholeIssueText) {
          numbered("id,name", 23, [](size_t k) { return (k == 22 ? std::string("employee fund") : "V" + std::to_string(k)) + ",Acme"; }),
          std::string(22, 'h') + "m"},
         {"look-alikes beyond the twenty named, none of them at risk", sameName(23, "Acme"), std::string(23, 'm')},
+        // The words are matched as written: "Employee" is not "employee".
+        {"a vendor named Employee Benefits", "name,phone\nEmployee Benefits,555-0100\nNorthwind,555-0100", "ll"},
+        {"a vendor named employee store", "name,phone\nemployee store,555-0100\nNorthwind,555-0100", "lh"},
     };
     for (const auto& c : cases) {
         Inputs run = mapped(c.csv);

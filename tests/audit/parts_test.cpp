@@ -141,6 +141,11 @@ TEST(Parts, FillReplacesNamedPlaceholdersOnce) {
     }
     std::set<std::string_view> seen;
     for (const auto& t : textTemplates()) EXPECT_TRUE(seen.insert(t.english).second) << t.english;
+    // A kind's texts are translated only when listed among the templates.
+    for (const KindInfo& kind : kKinds) {
+        if (!kind.issue.empty()) EXPECT_TRUE(seen.count(kind.issue)) << kind.code;
+        if (!kind.findingTitle.empty()) EXPECT_TRUE(seen.count(kind.findingTitle)) << kind.code;
+    }
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 #include <QAccessible>
 #include <QFile>
 
+#include <set>
+
 namespace corvanel::desk_test {
 namespace {
 
@@ -28,8 +30,9 @@ protected:
     screens::ReviewSession& session() const { return *context->reviews(); }
     screens::ReviewModel& page() const { return *context->reviewPage(); }
 
-    void startAndRun(const QByteArray& csv, int width = 1280, QStringList locales = {QStringLiteral("en-US")}) {
-        start(width, 800, locales);
+    void startAndRun(const QByteArray& csv, int width = 1280, QStringList locales = {QStringLiteral("en-US")},
+                     int height = 800) {
+        start(width, height, locales);
         session().waitUntilOpen();
         run(csv);
     }
@@ -161,14 +164,22 @@ TEST_F(ReviewTest, HeadingsSortAndChipsFilter) {
     EXPECT_EQ(vendors(), sorted);
     EXPECT_EQ(accessibleName(item("sort-vendor")), "Vendor");
 
-    click("kindFilter-lookalike");
+    // Each filter is a menu of its choices.
+    const auto choose = [&](const char* menu, const char* choice) {
+        click(menu);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown(choice); }));
+        click(choice);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !shown(choice); }));
+    };
+    choose("kindFilterButton", "kindFilter-lookalike");
     EXPECT_EQ(page().rows()->count(), 3);
     EXPECT_EQ(textOf(item("reviewShown")).left(14), "3 of 6 vendors");
-    click("kindFilter-lookalike");
+    EXPECT_TRUE(item("kindFilterButton")->property("checked").toBool());
+    choose("kindFilterButton", "kindFilter-lookalike");
     page().select(0);
     item("reviewRows")->forceActiveFocus();  // the chip took the focus when clicked
     key(Qt::Key_C);
-    click("statusFilter-open");
+    choose("statusFilterButton", "statusFilter-open");
     EXPECT_EQ(page().rows()->count(), 5);
     EXPECT_EQ(statuses(), QStringList(5, "open"));
 }
@@ -246,6 +257,15 @@ TEST_F(ReviewTest, DecisionsCarryToALaterRunAndChangedFactsReopen) {
     EXPECT_TRUE(issue.changed);
     EXPECT_TRUE(shown("issueChanged"));
     EXPECT_TRUE(issue.decided.startsWith("Decided by ")) << issue.decided.toStdString();
+    QString rowName;
+    for (QQuickItem* row : items("reviewRow"))
+        if (row->isVisible() && row->property("vendor").toString() == page().currentVendor()) rowName = accessibleName(row);
+    EXPECT_TRUE(rowName.endsWith(", Changed since review")) << rowName.toStdString();
+    page().setSearch("");
+    EXPECT_EQ(page().changedCount(), "2");
+    page().toggleChanged();
+    EXPECT_EQ(page().rows()->count(), 2);
+    page().toggleChanged();
     page().setSearch("Zephyr");
     page().select(0);
     EXPECT_EQ(page().issues()->rows().at(0).status, "not-an-issue");
@@ -305,6 +325,265 @@ TEST_F(ReviewTest, ArabicMirrorsTheColumnsAndTranslatesThePage) {
     EXPECT_GT(item("sort-severity")->mapToScene({0, 0}).x(), item("sort-status")->mapToScene({0, 0}).x());
     EXPECT_EQ(accessibleName(item("sort-status")), QString::fromUtf8("الحالة"));
     EXPECT_EQ(textOf(item("decideNotAnIssue")), QString::fromUtf8("ليست مشكلة"));
+}
+
+// A selection hidden by a filter is dropped, and a decision with nothing shown changes nothing.
+TEST_F(ReviewTest, DecisionsGoOnlyToRowsThatAreShownAndSelected) {
+    startAndRun(kMaster);
+    openReview();
+    page().select(0);
+    page().toggleStatus("confirmed");  // nothing is confirmed: the list is empty
+    EXPECT_EQ(page().rows()->count(), 0);
+    EXPECT_FALSE(page().hasCurrent());
+    EXPECT_EQ(page().selectedCount(), 0);
+    EXPECT_EQ(page().selectionText(), "1 hidden by the filters, no longer selected");
+    item("reviewRows")->forceActiveFocus();
+    key(Qt::Key_N);
+    EXPECT_FALSE(page().decide("not-an-issue", ""));
+    page().toggleStatus("confirmed");
+    page().selectAll();
+    page().setSearch("Northwind");  // three of six shown: the other three leave the selection
+    EXPECT_EQ(page().selectedCount(), 3);
+    ASSERT_TRUE(page().decide("confirmed", ""));
+    std::set<std::string> decided;
+    for (const auto& d : stored()) decided.insert(d.key.vendor);
+    EXPECT_EQ(decided, (std::set<std::string>{"V3", "V4", "V5"}));
+}
+
+// Ctrl+Z and the snack bar's Undo restore every status and note exactly; large or dismissing
+// decisions ask first, naming the counts.
+TEST_F(ReviewTest, BulkDecisionsAskFirstAndUndoRestoresExactly) {
+    startAndRun(kMaster);
+    openReview();
+    page().setSearch("Quill");
+    page().select(0);
+    ASSERT_TRUE(page().decide("confirmed", "escalated to compliance"));
+    const auto first = stored();
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown("undoBar"); }));
+    EXPECT_EQ(item("undoBar")->property("text").toString(), "Decision saved: Confirmed.");
+
+    page().setSearch("");
+    page().selectAll();
+    item("reviewRows")->forceActiveFocus();
+    key(Qt::Key_N);
+    EXPECT_EQ(page().question(), "1 issues now Confirmed will become Not an issue.");
+    EXPECT_EQ(stored(), first);  // nothing yet
+    ASSERT_TRUE(page().confirm());
+    EXPECT_EQ(statuses(), QStringList(6, "not-an-issue"));
+    const size_t historyBefore = review::DecisionStore(reviewFile.toStdString()).history().size();
+
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(stored(), first);  // the confirmed decision as it was, the rest undecided again
+    const auto history = review::DecisionStore(reviewFile.toStdString()).history();
+    ASSERT_GT(history.size(), historyBefore);
+    for (size_t i = historyBefore; i < history.size(); ++i) {
+        const auto& h = history[i];
+        const bool quill = h.key == first[0].key;
+        EXPECT_EQ(h.status, quill ? review::Status::confirmed : review::Status::open);
+        EXPECT_EQ(h.note, quill ? "escalated to compliance" : "");
+    }
+    page().setSearch("Quill");
+    page().select(0);
+    EXPECT_EQ(page().issues()->rows().at(0).status, "confirmed");
+    EXPECT_EQ(page().noteText(), "escalated to compliance");
+
+    // The snack bar's Undo takes the first decision back too; then there is nothing left to undo.
+    click(item("undoBar")->findChild<QQuickItem*>("snackBarAction"));
+    EXPECT_TRUE(stored().empty());
+    EXPECT_FALSE(page().undo());
+
+}
+
+TEST_F(ReviewTest, ADecisionOverMoreThanFiftyVendorsAsksFirst) {
+    QByteArray many = "id,name,tax_id,bank\n";
+    for (int i = 0; i < 60; ++i)
+        many += "M" + QByteArray::number(i) + ",Firm " + QByteArray::number(i * 7919) + "qz,T" + QByteArray::number(i) + ",\n";
+    startAndRun(many);
+    openReview();
+    page().selectAll();
+    item("reviewRows")->forceActiveFocus();
+    key(Qt::Key_C);
+    EXPECT_EQ(page().question(), "60 vendors will be marked Confirmed.");
+    page().cancelQuestion();
+    EXPECT_TRUE(stored().empty());
+    EXPECT_FALSE(page().decide("confirmed", ""));
+    ASSERT_TRUE(page().confirm());
+    EXPECT_GE(stored().size(), 60u);
+}
+
+// One rule for every kind: deciding one vendor of a look-alike pair leaves the other's decision.
+TEST_F(ReviewTest, ALookAlikeDecisionLeavesTheOtherVendorsOwn) {
+    startAndRun(kMaster);
+    openReview();
+    page().setSearch("Northwind");
+    page().select(0);
+    const QString first = page().currentVendor();
+    ASSERT_TRUE(page().decide("confirmed", "same owner"));
+    EXPECT_TRUE(shown("decisionRule"));
+    page().select(1);
+    EXPECT_EQ(page().noteText(), "");  // the other vendor's note is its own, empty until decided
+    ASSERT_TRUE(page().decide("not-an-issue", ""));
+    page().select(0);
+    EXPECT_EQ(page().currentVendor(), first);
+    for (const auto& issue : page().issues()->rows()) EXPECT_EQ(issue.status, "confirmed") << issue.text.toStdString();
+    EXPECT_EQ(page().noteText(), "same owner");
+}
+
+// The note belongs to the vendor being decided: drafts are kept per vendor until saved or discarded.
+TEST_F(ReviewTest, NoteDraftsAreKeptPerVendorUntilSavedOrDiscarded) {
+    startAndRun(kMaster);
+    openReview();
+    page().select(0);
+    item("noteField")->setProperty("text", "call the vendor");
+    EXPECT_TRUE(page().hasDraft());
+    EXPECT_TRUE(shown("draftBar"));
+    page().select(1);
+    EXPECT_EQ(textOf(item("noteField")), "");
+    EXPECT_FALSE(page().hasDraft());
+    page().select(0);
+    EXPECT_EQ(textOf(item("noteField")), "call the vendor");
+    click("decideConfirmed");
+    EXPECT_FALSE(page().hasDraft());
+    EXPECT_EQ(stored().at(0).note, "call the vendor");
+    page().setDraft("second thoughts");
+    click("discardDraftButton");
+    EXPECT_EQ(page().noteText(), "call the vendor");
+}
+
+// Two windows on one store: the other's decisions are read again, and never overwritten unseen.
+TEST_F(ReviewTest, AnotherWindowsDecisionsAreReadAndNotOverwritten) {
+    startAndRun(kMaster);
+    openReview();
+    page().setSearch("Quill");
+    page().select(0);
+    ASSERT_TRUE(page().decide("confirmed", ""));
+    review::Decision other = stored().at(0);
+    other.status = review::Status::notAnIssue;
+    other.note = "from the other window";
+    other.timeMs += 1000;
+    review::DecisionStore(reviewFile.toStdString()).record({other});
+    session().reread();  // as when the window gains the focus
+    EXPECT_EQ(page().issues()->rows().at(0).status, "not-an-issue");
+    EXPECT_EQ(page().noteText(), "from the other window");
+
+    // Decided elsewhere while this window still shows the old status: refused, and shown.
+    other.status = review::Status::confirmed;
+    other.timeMs += 1000;
+    review::DecisionStore(reviewFile.toStdString()).record({other});
+    QString notice;
+    QObject::connect(&session(), &screens::ReviewSession::notice, [&](const QString& m) { notice = m; });
+    EXPECT_FALSE(page().decide("open", ""));
+    EXPECT_TRUE(notice.contains("decided in another window")) << notice.toStdString();
+    EXPECT_EQ(stored().at(0), other);
+    EXPECT_EQ(page().issues()->rows().at(0).status, "confirmed");
+}
+
+// The filters take one row: at 1280 x 720 the list shows at least 12 vendors. Each choice counts
+// its vendors; "Changed since review" filters too.
+TEST_F(ReviewTest, TheFilterBarLeavesTwelveRowsAndCountsEachChoice) {
+    QByteArray csv = "id,name,tax_id,bank\n";
+    for (int i = 0; i < 40; ++i) csv += "W" + QByteArray::number(i) + ",Firm " + QByteArray::number(i * 7919) + "qz,T" + QByteArray::number(i) + ",\n";
+    startAndRun(csv, 1280, {QStringLiteral("en-US")}, 720);
+    openReview();
+    EXPECT_GE(item("reviewRows")->height(), 12 * 44.0);
+    EXPECT_LE(item("reviewFilters")->height(), 56.0);
+    const auto& kinds = page().kindChips()->rows();
+    const auto missingBank = std::find_if(kinds.begin(), kinds.end(), [](const auto& c) { return c.chipKey == "missing-bank"; });
+    ASSERT_NE(missingBank, kinds.end());
+    EXPECT_EQ(missingBank->count, "40");
+    EXPECT_EQ(page().changedCount(), "0");
+    page().toggleChanged();
+    EXPECT_EQ(page().rows()->count(), 0);
+    EXPECT_TRUE(page().changedOnly());
+}
+
+// Headings are reached by keyboard, sort with Space or Return and say how they sort.
+TEST_F(ReviewTest, HeadingsSortByKeyboard) {
+    startAndRun(kMaster);
+    openReview();
+    QQuickItem* heading = item("sort-vendor");
+    EXPECT_TRUE(heading->activeFocusOnTab());
+    heading->forceActiveFocus();
+    key(Qt::Key_Space);
+    EXPECT_EQ(page().sortKey(), "vendor");
+    EXPECT_FALSE(page().descending());
+    key(Qt::Key_Return);
+    EXPECT_TRUE(page().descending());
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(heading)->text(QAccessible::Description), "Sorted descending");
+}
+
+// The reviewer's name is set once, kept, and stored with each decision.
+TEST_F(ReviewTest, TheReviewerNameIsKeptAndStoredWithDecisions) {
+    startAndRun(kMaster);
+    EXPECT_FALSE(session().reviewer().isEmpty());  // the login until a name is set
+    session().setReviewer("  Ana Schmidt ");
+    page().select(0);
+    ASSERT_TRUE(page().decide("confirmed", ""));
+    EXPECT_EQ(stored().at(0).user, "Ana Schmidt");
+    view.reset();
+    startAndRun(kMaster);
+    EXPECT_EQ(session().reviewer(), "Ana Schmidt");
+}
+
+// Right to left: every inserted value of the detail is isolated, and a changed issue says so in
+// the row's accessible name.
+TEST_F(ReviewTest, ArabicIsolatesValuesInTheDetail) {
+    startAndRun(kMaster, 1280, {QStringLiteral("ar-EG")});
+    openReview();
+    page().setSearch("Quill");
+    page().select(0);
+    const QString why = page().issues()->rows().at(0).why;
+    EXPECT_TRUE(why.contains(QString::fromUtf8("\u2068GB100\u2069"))) << why.toStdString();
+    EXPECT_TRUE(why.startsWith(QChar(0x200F)));
+}
+
+TEST_F(ReviewTest, GermanHeadingsFitTheirColumns) {
+    startAndRun(kMaster, 1280, {QStringLiteral("de-DE")});
+    openReview();
+    for (const char* key : {"severity", "vendor", "kinds", "count", "status"}) {
+        QQuickItem* heading = item(QString("sort-") + key);
+        EXPECT_LE(heading->property("needed").toReal(), heading->width() + 0.5) << key;
+    }
+    EXPECT_EQ(textOf(item("decideNotAnIssue")), "Unbedenklich");
+}
+
+// Records to hand on: the review CSV and the report with its review section from the desktop, and
+// each issue's history in the detail.
+TEST_F(ReviewTest, ExportsTheReviewAndShowsEachIssuesHistory) {
+    startAndRun(kMaster);
+    openReview();
+    session().setReviewer("Ana");
+    page().setSearch("Quill");
+    page().select(0);
+    ASSERT_TRUE(page().decide("confirmed", "first look"));
+    session().setReviewer("Bo");
+    EXPECT_FALSE(page().decide("not-an-issue", "group company"));  // dismisses a confirmed issue: asked first
+    ASSERT_TRUE(page().confirm());
+    const QStringList history = page().historyText(0).split('\n');
+    ASSERT_EQ(history.size(), 2);
+    EXPECT_TRUE(history[0].startsWith("Confirmed by Ana, ")) << history[0].toStdString();
+    EXPECT_TRUE(history[1].startsWith("Not an issue by Bo, ")) << history[1].toStdString();
+    click("showHistoryButton");
+    EXPECT_EQ(textOf(item("issueHistory")), history.join('\n'));
+
+    const QString csvPath = dir.filePath("review.csv");
+    dialogs->saveAnswers.push_back(csvPath);
+    click("exportReviewButton");
+    QFile csv(csvPath);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QByteArray csvBytes = csv.readAll();
+    EXPECT_TRUE(csvBytes.contains("group company")) << csvBytes.left(400).toStdString();
+    EXPECT_TRUE(csvBytes.contains(",Bo,"));
+
+    const QString reportPath = dir.filePath("report.html");
+    dialogs->saveAnswers.push_back(reportPath);
+    saving().saveReport(&results());
+    QFile report(reportPath);
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    const QByteArray html = report.readAll();
+    EXPECT_TRUE(html.contains("Review decisions"));
+    EXPECT_TRUE(html.contains("group company"));
 }
 
 } // namespace

@@ -32,17 +32,77 @@ def named_like(desk, prefix):
     return find(desk, lambda a: a.name.startswith(prefix))
 
 
-def key(desk, name, shift=False):
+def key(desk, name, shift=False, ctrl=False):
     code = desk.x.keysym_to_keycode(XK.string_to_keysym(name))
-    shift_code = desk.x.keysym_to_keycode(XK.string_to_keysym("Shift_L"))
-    if shift:
-        xtest.fake_input(desk.x, X.KeyPress, shift_code)
+    held = [desk.x.keysym_to_keycode(XK.string_to_keysym(m)) for m, on in (("Shift_L", shift), ("Control_L", ctrl)) if on]
+    for m in held:
+        xtest.fake_input(desk.x, X.KeyPress, m)
     xtest.fake_input(desk.x, X.KeyPress, code)
     xtest.fake_input(desk.x, X.KeyRelease, code)
-    if shift:
-        xtest.fake_input(desk.x, X.KeyRelease, shift_code)
+    for m in reversed(held):
+        xtest.fake_input(desk.x, X.KeyRelease, m)
     desk.x.sync()
     time.sleep(0.05)
+
+
+def press_action(node):
+    action = node.queryAction()
+    action.doAction([action.getName(i) for i in range(action.nActions)].index("Press"))
+
+
+def store_of(env):
+    stores = [os.path.join(r, f) for r, _, fs in os.walk(env["XDG_DATA_HOME"]) for f in fs if f == "reviews.sqlite"]
+    if len(stores) != 1:
+        fail("no review file in the application-data folder: %s" % stores)
+    return stores[0]
+
+
+def snapshot(store):
+    """The decisions in force, sorted, and the number of history records."""
+    db = sqlite3.connect("file:%s?mode=ro" % store, uri=True)
+    try:
+        rows = sorted(db.execute("SELECT vendor, kind, subject, fingerprint, status, note, user, time_ms FROM decision"))
+        history = db.execute("SELECT count(*) FROM history").fetchone()[0]
+    finally:
+        db.close()
+    return rows, history
+
+
+def last_history(store, n):
+    db = sqlite3.connect("file:%s?mode=ro" % store, uri=True)
+    try:
+        return db.execute("SELECT vendor, kind, subject, status, note FROM history ORDER BY id DESC LIMIT ?", (n,)).fetchall()
+    finally:
+        db.close()
+
+
+def choose_filter(desk, menu, prefix):
+    """Opens a filter menu of the Review page (the chip, not the column heading of the same name) by
+    keyboard and presses the choice whose name starts with `prefix`."""
+    chip = wait_for("the filter " + menu, lambda: find(desk, lambda a: a.name == menu and a.getRole() not in (
+        pyatspi.ROLE_COLUMN_HEADER, pyatspi.ROLE_TABLE_COLUMN_HEADER)), 10)
+    action = chip.queryAction()
+    action.doAction([action.getName(i) for i in range(action.nActions)].index("SetFocus"))
+    wait_for("focus on the filter " + menu, lambda: chip.getState().contains(pyatspi.STATE_FOCUSED), 5)
+    key(desk, "space")
+    entry = wait_for("the filter choice " + prefix,
+                     lambda: find(desk, lambda a: a.getRole() == pyatspi.ROLE_MENU_ITEM and a.name.startswith(prefix)), 10)
+    press_action(entry)
+    time.sleep(1.0)
+
+
+def rows_in_view(desk):
+    """List rows wholly inside the list's box on screen."""
+    rows = wait_for("the list", lambda: find(desk, lambda a: a.getRole() == pyatspi.ROLE_LIST and a.name == "Vendors with issues"))
+    box = rows.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    inside = 0
+    for child in rows:
+        if child is None or not child.getState().contains(pyatspi.STATE_SHOWING):
+            continue
+        e = child.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        if e.height > 0 and e.y >= box.y - 1 and e.y + e.height <= box.y + box.height + 1:
+            inside += 1
+    return inside
 
 
 def counts(desk):
@@ -116,6 +176,59 @@ def main():
     if reviewed < 100 or dismissed == 0 or confirmed == 0:
         fail("fewer than 100 issues reviewed by keyboard")
     first.screenshot("11-review-decided")
+    store = store_of(env)
+
+    # The current vendor (just confirmed) filtered out: N decides nothing.
+    before = snapshot(store)
+    choose_filter(first, "Status", "Open")
+    rows = wait_for("the list", lambda: find(first, lambda a: a.getRole() == pyatspi.ROLE_LIST and a.name == "Vendors with issues"))
+    rows.queryComponent().grabFocus()
+    time.sleep(0.3)
+    key(first, "n")
+    time.sleep(1.0)
+    if snapshot(store) != before:
+        fail("a decision with the current vendor filtered out changed the store")
+    print("e2e: N with the current vendor filtered out changed nothing")
+    choose_filter(first, "Status", "Open")
+
+    # Ctrl+A, N asks first; Ctrl+Z restores every status and note exactly.
+    rows.queryComponent().grabFocus()
+    time.sleep(0.3)
+    key(first, "a", ctrl=True)
+    key(first, "n")
+    wait_for("the question before a bulk decision", lambda: first.has("Apply this decision?"), 30)
+    question = [t for t in first.texts() if "will become Not an issue" in t or "will be marked" in t]
+    print("e2e: asked: " + " / ".join(question))
+    if snapshot(store) != before:
+        fail("Ctrl+A, N changed the store before it was confirmed")
+    first.screenshot("17-review-bulk-question")
+    first.press("Apply")
+    wait_for("the bulk decision stored", lambda: snapshot(store)[1] > before[1], 180)
+    after_bulk = snapshot(store)
+    print("e2e: Ctrl+A, N stored %d history records" % (after_bulk[1] - before[1]))
+    time.sleep(1.0)
+    key(first, "z", ctrl=True)
+    wait_for("Ctrl+Z to restore the decisions", lambda: snapshot(store)[0] == before[0], 180)
+    restored = snapshot(store)
+    undone = last_history(store, restored[1] - after_bulk[1])
+    in_force = {(v, k, sub): (st, note) for (v, k, sub, _fp, st, note, _u, _t) in before[0]}
+    for (v, k, sub, st, note) in undone:
+        want = in_force.get((v, k, sub), (0, ""))
+        if (st, note) != want:
+            fail("the undo's history record of %s/%s/%s is %s, not %s" % (v, k, sub, (st, note), want))
+    print("e2e: Ctrl+Z restored %d decisions exactly (%d history records)" % (len(before[0]), len(undone)))
+
+    # Deciding says which vendors it applies to, before it applies.
+    wait_for("the decision rule", lambda: any(t.startswith("A decision applies to the selected vendors only.")
+                                              for t in first.texts()), 10)
+
+    # The filters take one row: at 1280 x 720 the list shows at least 12 vendors.
+    first.resize(1280, 720)
+    shown = rows_in_view(first)
+    print("e2e: %d rows in view at 1280x720" % shown)
+    if shown < 12:
+        fail("only %d rows of the list in view at 1280x720" % shown)
+    first.screenshot("18-review-1280x720")
     first.resize(900, 720)
     first.screenshot("12-review-narrow")
     key(first, "Return")
@@ -123,11 +236,8 @@ def main():
     first.screenshot("13-review-narrow-detail")
     first.close()
 
-    stores = [os.path.join(r, f) for r, _, fs in os.walk(env["XDG_DATA_HOME"]) for f in fs if f == "reviews.sqlite"]
-    if len(stores) != 1:
-        fail("no review file in the application-data folder: %s" % stores)
     updated = os.path.join(data, "vendors-200k-updated.csv")
-    changed = changed_master(stores[0], MASTER, updated)
+    changed = changed_master(store, MASTER, updated)
     print("e2e: changed the tax IDs of %d reviewed vendors" % len(changed))
 
     second = Desk("review-second", env)
@@ -168,6 +278,16 @@ def main():
     open_review(arabic, "مراجعة جميع الموردين")
     arabic.screenshot("16-review-arabic")
     arabic.close()
+
+    german = Desk("review-german", dict(env, LANGUAGE="de", LANG="de_DE.UTF-8", LC_ALL=""))
+    german.press("Beispiel")
+    run = pyatspi.findDescendant(german.app, lambda a: a is not None and a.name == "Lieferanten prüfen")
+    if run is None:
+        fail("the German run button is missing")
+    press_action(run)
+    open_review(german, "Alle ")
+    german.screenshot("19-review-german")
+    german.close()
     print("e2e: review scenarios passed")
 
 

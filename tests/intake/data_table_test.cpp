@@ -50,9 +50,9 @@ TEST(BuildTable, TrimsPadsCutsAndSkipsBlankRecords) {
     EXPECT_EQ(t.headers, (std::vector<std::string>{"id", "Name"}));
     EXPECT_EQ(t.columns, (std::vector<std::string>{"id", "name"}));
     EXPECT_EQ(testing::rows(t), (std::vector<std::vector<std::string>>{{"42", "Acme"}, {"7", ""}}));
-    EXPECT_EQ(t.row(0).get("name"), "Acme");
-    EXPECT_EQ(t.row(0).get(""), "");
-    EXPECT_EQ(t.row(1).get("missing"), "");
+    EXPECT_EQ(t.cell(0, static_cast<size_t>(t.columnIndex("name"))), "Acme");
+    EXPECT_EQ(t.columnIndex(""), -1);
+    EXPECT_EQ(t.columnIndex("missing"), -1);
     EXPECT_EQ(t.fileName, "f.csv");
     EXPECT_FALSE(t.sheetName);
 }
@@ -66,7 +66,7 @@ TEST(BuildTable, AWideHeaderCostsItsColumnsNotACopyPerCell) {
     EXPECT_EQ(t.cell(0, 1), "Acme");
     EXPECT_EQ(t.cell(0, 2), "");
     EXPECT_EQ(t.cell(1, 2), "x");
-    EXPECT_EQ(t.row(1).get("column3"), "x");
+    EXPECT_EQ(t.columnIndex("column3"), 2);
 }
 
 TEST(BuildTable, CellsOfEveryLengthReadBackWhole) {

@@ -16,6 +16,7 @@
 #include <cctype>
 #include <set>
 #include <sstream>
+#include <vector>
 
 namespace corvanel::l10n {
 namespace {
@@ -66,6 +67,33 @@ TEST_P(ShippedCatalog, TranslatesEveryDisplayTextAndNothingElse) {
     const auto catalog = parseCatalog(text);  // what the program loads: nothing may be dropped
     ASSERT_TRUE(catalog);
     EXPECT_EQ(catalog->size(), displayTexts().size()) << code;
+}
+
+// One term per review status: every text that names a status uses the status's own translation.
+TEST_P(ShippedCatalog, NamesEachReviewStatusWithOneTerm) {
+    const auto catalog = parseCatalog(readAsset(GetParam()));
+    ASSERT_TRUE(catalog);
+    const auto get = [&](std::string_view english) {
+        const auto found = catalog->find(english);
+        return found == catalog->end() ? std::string() : found->second;
+    };
+    const std::string_view keys = "Keys: C Confirmed, N Not an issue, O Open; Space selects, Shift+arrows extend, Ctrl+A selects all.";
+    const std::string_view dismissing = "{n} issues now Confirmed will become Not an issue.";
+    const struct {
+        std::string_view status;
+        std::vector<std::string_view> quotedIn;
+    } cases[] = {
+        {"Not an issue", {"Hide issues marked Not an issue", keys, dismissing}},
+        {"Confirmed", {keys, dismissing}},
+        {"Open", {keys}},
+    };
+    for (const auto& c : cases) {
+        const std::string term = get(c.status);
+        ASSERT_FALSE(term.empty()) << c.status;
+        for (std::string_view text : c.quotedIn)
+            EXPECT_NE(get(text).find(term), std::string::npos)
+                << GetParam() << ": \"" << get(text) << "\" should name the status as \"" << term << "\"";
+    }
 }
 
 TEST_P(ShippedCatalog, ReadsConsistently) {

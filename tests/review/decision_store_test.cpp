@@ -43,6 +43,32 @@ TEST(DecisionStore, KeepsTheLatestDecisionAndEveryChange) {
     EXPECT_EQ(history[2].note, "group company");
 }
 
+// An undo puts earlier decisions back as they were, drops those that had none, and is in the history.
+// Another connection's writes show in the change counter; this connection's own do not.
+TEST(DecisionStore, RestoresEarlierDecisionsAndCountsOtherWriters) {
+    TempDir dir;
+    const std::string path = dir.path("decisions.sqlite");
+    DecisionStore store(path);
+    const Decision before = decision("V-1", Status::confirmed, "escalated", 1);
+    store.record({before});
+    const int64_t counter = store.changeCounter();
+    store.record({decision("V-1", Status::notAnIssue, "", 5), decision("V-2", Status::notAnIssue, "", 5)});
+    EXPECT_EQ(store.changeCounter(), counter);
+    store.restore({before}, {{"V-2", "shared-tax", ""}}, "bo", 9);
+    EXPECT_EQ(store.decisions(), std::vector<Decision>{before});
+    const auto history = store.history();
+    ASSERT_EQ(history.size(), 5u);
+    EXPECT_EQ(history[3].status, Status::confirmed);
+    EXPECT_EQ(history[3].note, "escalated");
+    EXPECT_EQ(history[3].user, "bo");
+    EXPECT_EQ(history[4].key.vendor, "V-2");
+    EXPECT_EQ(history[4].status, Status::open);
+    EXPECT_EQ(history[4].timeMs, 9);
+
+    DecisionStore(path).record({decision("V-3", Status::confirmed)});
+    EXPECT_NE(store.changeCounter(), counter);
+}
+
 TEST(DecisionIndex, AppliesADecisionOnlyWhileItsFactsHold) {
     const uint64_t fp = fingerprintOf({"tax", "DE1"});
     DecisionIndex index({decision("V-1", Status::notAnIssue)});

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 
 namespace corvanel::review {
 namespace {
@@ -145,6 +146,36 @@ TEST(ReviewTable, ViewsFilterSortAndSearch) {
     for (const auto& c : cases)
         EXPECT_EQ(table.view(c.filter, c.sort, c.descending, c.search), c.expected) << c.what;
     EXPECT_TRUE(ReviewTable().view({}).empty());
+
+
+}
+
+// Within a severity, look-alikes whose other vendor also shares a detail with them come first: the
+// Bolt pair shares a phone, the Acme names only look alike; all are of medium severity.
+TEST(ReviewTable, EvidenceRanksCorroboratedLookAlikesFirst) {
+    const ReviewTable table(audited("id,name,phone\n"
+                                    "A1,Acme Holdings,555-0101\n"
+                                    "A2,Acme Holding,555-0102\n"
+                                    "A3,Acme Holdngs,555-0103\n"
+                                    "A4,Acme Holdins,555-0104\n"
+                                    "B1,Bolt Trading,555-0200\n"
+                                    "B2,Bolt Tradin,555-0200\n"));
+    const auto ranked = table.view({}, ReviewSort::evidence);
+    ASSERT_EQ(ranked.size(), 6u);
+    const auto vendor = [&](size_t place) { return std::string(table.label(ranked[place])).substr(0, 2); };
+    for (size_t i = 1; i < ranked.size(); ++i) EXPECT_LE(table.row(ranked[i - 1]).severity, table.row(ranked[i]).severity);
+    EXPECT_EQ(vendor(0), "B1");
+    EXPECT_EQ(vendor(1), "B2");
+    // Then, within a severity, the closest names first.
+    for (size_t i = 3; i < ranked.size(); ++i)
+        if (table.row(ranked[i - 1]).severity == table.row(ranked[i]).severity) {
+            const auto best = [&](uint32_t r) {
+                double s = 0;
+                for (const auto& issue : table.detail(r).issues) s = std::max(s, issue.why.similarity);
+                return s;
+            };
+            EXPECT_GE(best(ranked[i - 1]) + 1e-3, best(ranked[i])) << vendor(i - 1) << " " << vendor(i);
+        }
 }
 
 std::vector<Status> statuses(const ReviewTable& table) {
@@ -176,12 +207,13 @@ TEST(ReviewTable, DecisionsSetStatusesAndComeBackOpenWhenFactsChange) {
     hide.hideDismissed = true;
     EXPECT_EQ(table.view(hide), (Rows{V1, V2, V3, V6, V7}));
 
-    // Deciding V1's look-alikes decides both pairs, on both sides.
+    // Deciding V1's look-alikes decides V1's side of both pairs only: V2 and V3 keep their own.
     const auto pairs = decide({V1}, {kindBit(PartKind::lookalike)}, Status::confirmed, "");
-    ASSERT_EQ(pairs.size(), 4u);
+    ASSERT_EQ(pairs.size(), 2u);
+    for (const Decision& d : pairs) EXPECT_EQ(d.key.vendor, "V1");
     EXPECT_EQ(table.row(V1).status, RowStatus::mixed);
-    EXPECT_EQ(table.row(V2).status, RowStatus::mixed);
-    EXPECT_EQ(table.row(V3).status, RowStatus::confirmed);
+    EXPECT_EQ(table.row(V2).status, RowStatus::open);
+    EXPECT_EQ(table.row(V3).status, RowStatus::open);
 
     // One issue of one row: the shared tax ID of V1. Its finding stays until V2's is dismissed too.
     decide({V1}, {kAllKinds, 0}, Status::notAnIssue, "same group");
@@ -201,7 +233,11 @@ TEST(ReviewTable, DecisionsSetStatusesAndComeBackOpenWhenFactsChange) {
     decide({V2}, {kindBit(PartKind::sharedTax)}, Status::notAnIssue, "");
     EXPECT_TRUE(table.findingDismissed(sharedTax));
     EXPECT_FALSE(table.findingDismissed(v1v2));  // confirmed
+    // V2 dismissing its side of the pair leaves V1's "Confirmed" as it was.
     decide({V2}, {kindBit(PartKind::lookalike)}, Status::notAnIssue, "");
+    EXPECT_EQ(table.detail(V1).issues[1].status, Status::confirmed);
+    EXPECT_FALSE(table.findingDismissed(v1v2));
+    decide({V1}, {kAllKinds, 1}, Status::notAnIssue, "");
     EXPECT_TRUE(table.findingDismissed(v1v2));
     EXPECT_FALSE(table.findingDismissed(v1v3));
     EXPECT_FALSE(table.findingDismissed(employee));
@@ -214,8 +250,8 @@ TEST(ReviewTable, DecisionsSetStatusesAndComeBackOpenWhenFactsChange) {
     EXPECT_EQ(table.view(mixed), (Rows{V1}));
     const ReviewCounts counts = table.counts();
     EXPECT_EQ(counts.notAnIssue, 5u);  // V4, both shared tax IDs, V1 ~ V2 on both sides
-    EXPECT_EQ(counts.confirmed, 2u);   // V1 ~ V3 on both sides
-    EXPECT_EQ(counts.reviewed, 7u);
+    EXPECT_EQ(counts.confirmed, 1u);   // V1 ~ V3 on V1's side
+    EXPECT_EQ(counts.reviewed, 6u);
 
     // A reopening is recorded like any decision.
     decide({V4}, {}, Status::open, "");
@@ -225,7 +261,7 @@ TEST(ReviewTable, DecisionsSetStatusesAndComeBackOpenWhenFactsChange) {
     // The same run with the stored decisions: every status as decided.
     const ReviewTable reopened(table.result(), std::make_unique<DecisionIndex>(stored).get());
     EXPECT_EQ(statuses(reopened), statuses(table));
-    EXPECT_EQ(reopened.counts().reviewed, 6u);  // V4 reopened
+    EXPECT_EQ(reopened.counts().reviewed, 5u);  // V4 reopened
 
     // A later run where V1 and V2 share another tax ID: those issues are open again and marked
     // changed, the note still shown; the look-alikes rest on the same names and keep their status.
@@ -240,7 +276,11 @@ TEST(ReviewTable, DecisionsSetStatusesAndComeBackOpenWhenFactsChange) {
     EXPECT_FALSE(v1.issues[2].changed);
     EXPECT_TRUE(later.row(V1).changed);
     EXPECT_FALSE(later.row(V3).changed);
-    EXPECT_EQ(later.row(V3).status, RowStatus::confirmed);
+    ReviewFilter changedOnly;
+    changedOnly.changedOnly = true;
+    EXPECT_EQ(later.view(changedOnly), (Rows{V1, V2}));
+    EXPECT_EQ(later.row(V3).status, RowStatus::open);  // never decided on its side
+    EXPECT_EQ(later.detail(V2).issues[1].status, Status::notAnIssue);
 
     // Decisions of issues the run does not have change nothing.
     ReviewTable other(table.result());
@@ -300,6 +340,11 @@ TEST(ReviewTexts, LinesOfTheResultsViewAndTheDetailPane) {
     EXPECT_EQ(clusterTitle(7, style), "?");
     EXPECT_EQ(kindText(PartKind::sharedTax, style), "?");
     for (const audit::Template& t : reviewTemplates()) EXPECT_FALSE(t.context.empty()) << t.english;
+    for (const KindInfo& kind : kKinds) {
+        const auto templates = reviewTemplates();
+        EXPECT_TRUE(std::any_of(templates.begin(), templates.end(), [&](const auto& t) { return t.english == kind.chip; }))
+            << kind.code;
+    }
 }
 
 } // namespace

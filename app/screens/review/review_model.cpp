@@ -1,12 +1,14 @@
 #include "review_model.hpp"
 
 #include "review_words.hpp"
+#include "review/review_texts.hpp"
 #include "screens/display_text.hpp"
 
 #include <QJSEngine>
 #include <QLocale>
 
 #include <algorithm>
+#include <optional>
 #include <cstdlib>
 
 namespace corvanel::screens {
@@ -19,8 +21,9 @@ QPointer<ReviewModel> g_instance;
 
 QString severityKey(Severity s) { return qstr(severityName(s)); }
 
+// The severity column ranks within each severity by the strength of the evidence.
 constexpr std::pair<const char*, review::ReviewSort> kSorts[] = {
-    {"severity", review::ReviewSort::severity}, {"vendor", review::ReviewSort::vendor},
+    {"severity", review::ReviewSort::evidence}, {"vendor", review::ReviewSort::vendor},
     {"kinds", review::ReviewSort::kinds},       {"count", review::ReviewSort::count},
     {"status", review::ReviewSort::status},
 };
@@ -40,6 +43,13 @@ Set toggled(Set set, Set all, Set bit) {
     if (set == all) return bit;
     set ^= bit;
     return set == 0 ? all : set;
+}
+
+// A line of the detail: in a right-to-left language it opens with U+200F RIGHT-TO-LEFT MARK, so that
+// a line starting with an isolated name still reads right to left.
+QString shownLine(std::string_view line) {
+    if (line.empty() || !shownLanguage().rightToLeft()) return qstr(line);
+    return QStringLiteral("\u200F") + qstr(line);
 }
 
 } // namespace
@@ -104,6 +114,8 @@ ReviewModel::ReviewModel(ReviewSession& session, QObject* parent)
     connect(&session_, &ReviewSession::tableChanged, this, [this] {
         if (session_.tableBuilt()) return renew();
         stale_ = true;
+        drafts_.clear();
+        cancelQuestion();
         selected_.clear();
         selectedCount_ = 0;
         current_ = anchor_ = kNone;
@@ -117,9 +129,13 @@ ReviewModel::ReviewModel(ReviewSession& session, QObject* parent)
     });
     connect(&session_, &ReviewSession::pageRequested, this, [this] { catchUp(); });
     connect(&session_, &ReviewSession::decisionsChanged, this, [this] {
+        if (stale_) return;
+        rebuildChips();
+        emit viewChanged();
         rows_->refreshAll();
         rebuildDetail();
         emit currentChanged();
+        emit noteChanged();
     });
     connect(&session_, &ReviewSession::hideDismissedChanged, this, [this] {
         filter_.hideDismissed = session_.hideDismissed();
@@ -132,6 +148,9 @@ ReviewModel::ReviewModel(ReviewSession& session, QObject* parent)
 
 void ReviewModel::renew() {
     stale_ = false;
+    drafts_.clear();
+    cancelQuestion();
+    deselectedHidden_ = 0;
     selected_.assign(table().size(), 0);
     selectedCount_ = 0;
     current_ = anchor_ = kNone;
@@ -163,37 +182,58 @@ void ReviewModel::rebuildView() {
     view_ = table().view(filter_, sort_, descending_, search_);
     placeOf_.assign(table().size(), kNone);
     for (size_t i = 0; i < view_.size(); ++i) placeOf_[view_[i]] = static_cast<uint32_t>(i);
+    // A decision goes only where the analyst can see it: rows the filters hide leave the selection.
+    int hidden = 0;
+    for (size_t r = 0; r < selected_.size(); ++r)
+        if (selected_[r] && placeOf_[r] == kNone) {
+            selected_[r] = 0;
+            ++hidden;
+        }
+    if (hidden > 0) {
+        selectedCount_ -= hidden;
+        deselectedHidden_ += hidden;
+    }
     rows_->reset();
     rebuildChips();
     if (current_ != kNone && placeOf_[current_] == kNone) current_ = kNone;
     rebuildDetail();
     emit viewChanged();
     emit currentChanged();
+    emit noteChanged();
+    if (hidden > 0) emit selectionChanged();
 }
 
 void ReviewModel::rebuildChips() {
-    std::vector<ReviewChipRow> severities, kinds, statuses;
-    review::SeveritySet presentSeverities = 0;
-    review::KindMask presentKinds = 0;
+    // Counts over every flagged vendor, whatever the other filters: what choosing a chip would show
+    // out of all of them.
+    uint32_t bySeverity[std::size(kSeverities)] = {}, byStatus[std::size(kStatuses)] = {}, changed = 0;
+    const auto chipKinds = review_words::kindChips();
+    std::vector<uint32_t> byKind(chipKinds.size(), 0);
     for (const auto& row : table().rows()) {
-        presentSeverities |= review::severityBit(row.severity);
-        presentKinds |= row.kinds;
+        ++bySeverity[static_cast<size_t>(row.severity)];
+        ++byStatus[static_cast<size_t>(row.status)];
+        changed += row.changed;
+        for (size_t c = 0; c < chipKinds.size(); ++c) byKind[c] += (row.kinds & chipKinds[c].mask) != 0;
     }
+    std::vector<ReviewChipRow> severities, kinds, statuses;
     for (Severity s : kSeverities)
-        if (presentSeverities & review::severityBit(s))
+        if (const uint32_t n = bySeverity[static_cast<size_t>(s)])
             severities.push_back({severityKey(s), review_words::severityLabel(s),
                                   filter_.severities != review::kAllSeverities &&
-                                      (filter_.severities & review::severityBit(s))});
-    for (const auto& chip : review_words::kindChips())
-        if (presentKinds & chip.mask)
-            kinds.push_back({QString::fromLatin1(chip.key), review_words::kindLabel(chip.kind),
-                             filter_.kinds != review::kAllKinds && (filter_.kinds & chip.mask)});
+                                      (filter_.severities & review::severityBit(s)),
+                                  shownCount(n)});
+    for (size_t c = 0; c < chipKinds.size(); ++c)
+        if (byKind[c])
+            kinds.push_back({QString::fromLatin1(chipKinds[c].key), review_words::kindLabel(chipKinds[c].kind),
+                             filter_.kinds != review::kAllKinds && (filter_.kinds & chipKinds[c].mask), shownCount(byKind[c])});
     for (auto s : kStatuses)
         statuses.push_back({review_words::rowStatusKey(s), review_words::rowStatusLabel(s),
-                            filter_.statuses != review::kAllStatuses && (filter_.statuses & review::statusBit(s))});
+                            filter_.statuses != review::kAllStatuses && (filter_.statuses & review::statusBit(s)),
+                            shownCount(byStatus[static_cast<size_t>(s)])});
     severityChips_->update(std::move(severities));
     kindChips_->update(std::move(kinds));
     statusChips_->update(std::move(statuses));
+    changedCount_ = shownCount(changed);
 }
 
 void ReviewModel::rebuildDetail() {
@@ -204,14 +244,14 @@ void ReviewModel::rebuildDetail() {
         for (const auto& issue : detail.issues) {
             ReviewIssueRow row;
             row.kind = review_words::kindLabel(issue.kind);
-            row.text = qstr(issue.text);
+            row.text = shownLine(issue.text);
             row.status = review_words::statusKey(issue.status);
             row.statusText = review_words::statusLabel(issue.status);
             row.changed = issue.changed;
             QStringList why;
-            for (const auto& line : review::whyLines(issue, style)) why << qstr(line);
+            for (const auto& line : review::whyLines(issue, style)) why << shownLine(line);
             row.why = why.join(QLatin1Char('\n'));
-            row.decided = qstr(review::decidedLine(issue, style));
+            row.decided = shownLine(review::decidedLine(issue, style));
             row.note = qstr(issue.note);
             for (uint32_t other : issue.why.otherRows)
                 row.related.append(QVariantMap{{QStringLiteral("row"), other},
@@ -255,19 +295,49 @@ QString ReviewModel::clusterText() const {
 }
 
 QString ReviewModel::selectionText() const {
-    if (selectedCount_ == 0) return {};
-    return translated("{n} selected").replace(QStringLiteral("{n}"), shownCount(static_cast<uint64_t>(selectedCount_)));
+    QString out;
+    if (selectedCount_ > 0)
+        out = translated("{n} selected").replace(QStringLiteral("{n}"), shownCount(static_cast<uint64_t>(selectedCount_)));
+    if (deselectedHidden_ > 0) {
+        if (!out.isEmpty()) out += QStringLiteral(" \u00B7 ");
+        out += translated("{n} hidden by the filters, no longer selected")
+                   .replace(QStringLiteral("{n}"), shownCount(static_cast<uint64_t>(deselectedHidden_)));
+    }
+    return out;
 }
 
-QString ReviewModel::currentNote() const {
+QString ReviewModel::ownNote() const {
     if (!hasCurrent()) return {};
-    // The note of the vendor's most recent decision, so that it can be read and edited.
-    const review::Decision* latest = nullptr;
+    // The note of the vendor's own decisions, when they carry one note: editing a decision shows it.
+    std::optional<std::string> note;
     const review::VendorDetail detail = table().detail(current_);
-    for (const auto& issue : detail.issues)
-        if (const review::Decision* d = table().issueDecision(issue.issue); d && (!latest || d->timeMs > latest->timeMs))
-            latest = d;
-    return latest ? qstr(latest->note) : QString();
+    for (const auto& issue : detail.issues) {
+        const review::Decision* d = table().issueDecision(issue.issue);
+        if (!d) continue;
+        if (note && *note != d->note) return {};
+        note = d->note;
+    }
+    return note ? qstr(*note) : QString();
+}
+
+QString ReviewModel::noteText() const {
+    if (!hasCurrent()) return {};
+    const auto draft = drafts_.find(current_);
+    return draft != drafts_.end() ? draft->second : ownNote();
+}
+
+bool ReviewModel::hasDraft() const { return hasCurrent() && drafts_.contains(current_); }
+
+void ReviewModel::setDraft(const QString& text) {
+    if (!hasCurrent()) return;
+    const bool had = drafts_.contains(current_);
+    if (text == ownNote()) drafts_.erase(current_);
+    else drafts_[current_] = text;
+    if (had != drafts_.contains(current_) || had) emit noteChanged();
+}
+
+void ReviewModel::discardDraft() {
+    if (hasCurrent() && drafts_.erase(current_) > 0) emit noteChanged();
 }
 
 void ReviewModel::sortBy(const QString& key) {
@@ -306,6 +376,12 @@ void ReviewModel::toggleStatus(const QString& key) {
     rebuildView();
 }
 
+void ReviewModel::toggleChanged() {
+    catchUp();
+    filter_.changedOnly = !filter_.changedOnly;
+    rebuildView();
+}
+
 void ReviewModel::setSearch(const QString& text) {
     catchUp();
     const std::string s = text.toStdString();
@@ -325,9 +401,11 @@ void ReviewModel::setCurrent(uint32_t row) {
         }
     rebuildDetail();
     emit currentChanged();
+    emit noteChanged();
 }
 
 void ReviewModel::clearSelection() {
+    deselectedHidden_ = 0;
     for (size_t r = 0; r < selected_.size(); ++r) {
         if (!selected_[r]) continue;
         selected_[r] = 0;
@@ -356,6 +434,7 @@ void ReviewModel::toggle(int index) {
     catchUp();
     if (index < 0 || index >= static_cast<int>(view_.size())) return;
     const uint32_t r = view_[static_cast<size_t>(index)];
+    deselectedHidden_ = 0;
     selected_[r] = !selected_[r];
     selectedCount_ += selected_[r] ? 1 : -1;
     anchor_ = r;
@@ -379,6 +458,7 @@ void ReviewModel::extend(int index) {
 
 void ReviewModel::selectAll() {
     catchUp();
+    deselectedHidden_ = 0;
     for (uint32_t r : view_) selected_[r] = 1;
     selectedCount_ = static_cast<int>(std::count(selected_.begin(), selected_.end(), 1));
     rows_->refreshAll();
@@ -414,8 +494,16 @@ void ReviewModel::openRow(int tableRow) {
 void ReviewModel::selectCluster() {
     catchUp();
     if (!hasCurrent() || table().row(current_).cluster == review::kNoCluster) return;
+    const auto group = table().clusterRows(table().row(current_).cluster);
+    // The whole group is selected only where it can all be seen: filters that hide part of it go.
+    if (std::any_of(group.begin(), group.end(), [&](uint32_t r) { return placeOf_[r] == kNone; })) {
+        filter_ = review::ReviewFilter{};
+        filter_.hideDismissed = false;
+        search_.clear();
+        rebuildView();
+    }
     clearSelection();
-    for (uint32_t r : table().clusterRows(table().row(current_).cluster)) {
+    for (uint32_t r : group) {
         selected_[r] = 1;
         ++selectedCount_;
     }
@@ -428,20 +516,87 @@ bool ReviewModel::decide(const QString& status, const QString& note) {
     const auto s = statusFromKey(status);
     if (!s) return false;
     std::vector<uint32_t> chosen;
-    for (uint32_t r = 0; r < selected_.size(); ++r)
+    for (uint32_t r : view_)
         if (selected_[r]) chosen.push_back(r);
     if (chosen.empty() && hasCurrent()) chosen.push_back(current_);
-    return session_.decide(chosen, {}, *s, note.toStdString());
+    return propose(std::move(chosen), {}, *s, note);
 }
 
 bool ReviewModel::decideIssue(int issue, const QString& status, const QString& note) {
     catchUp();
     const auto s = statusFromKey(status);
     if (!s || !hasCurrent() || issue < 0) return false;
-    const uint32_t row[] = {current_};
     review::IssueSelector which;
     which.issue = static_cast<uint32_t>(issue);
-    return session_.decide(row, which, *s, note.toStdString());
+    return propose({current_}, which, *s, note);
+}
+
+bool ReviewModel::propose(std::vector<uint32_t> rows, review::IssueSelector which, review::Status status,
+                          const QString& note) {
+    cancelQuestion();
+    ReviewSession::Plan plan = session_.plan(rows, which, status, note.toStdString());
+    if (plan.records.empty()) return false;
+    QStringList lines;
+    if (plan.vendors > kAskAbove)
+        lines << translated("{n} vendors will be marked {status}.")
+                     .replace(QStringLiteral("{n}"), shownCount(plan.vendors))
+                     .replace(QStringLiteral("{status}"), review_words::statusLabel(status));
+    if (plan.confirmedToDismissed > 0)
+        lines << translated("{n} issues now Confirmed will become Not an issue.")
+                     .replace(QStringLiteral("{n}"), shownCount(plan.confirmedToDismissed));
+    if (lines.isEmpty()) return commit(plan, rows);
+    pending_ = std::move(plan);
+    pendingRows_ = std::move(rows);
+    question_ = lines.join(QLatin1Char('\n'));
+    emit questionChanged();
+    return false;
+}
+
+QString ReviewModel::historyText(int issue) const {
+    if (!hasCurrent() || issue < 0) return {};
+    const review::VendorDetail detail = table().detail(current_);
+    if (static_cast<size_t>(issue) >= detail.issues.size()) return {};
+    const review::Decision* d = table().issueDecision(detail.issues[static_cast<size_t>(issue)].issue);
+    if (!d) return {};
+    const audit::TextStyle style = review_words::currentStyle();
+    const std::string_view tpl = style.wording("{status} by {user}, {time}");
+    const auto inserted = [&](std::string_view v) {
+        return style.isolate ? std::string(audit::kIsolateOpen) + std::string(v) + std::string(audit::kIsolateClose)
+                             : std::string(v);
+    };
+    QStringList lines;
+    for (const review::Decision& step : session_.historyOf(d->key)) {
+        std::string line;
+        audit::fill(line, tpl, {{"status", review::statusText(step.status, style)},
+                                {"user", inserted(step.user)},
+                                {"time", inserted(review::decisionTime(step.timeMs))}});
+        lines << shownLine(line);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+bool ReviewModel::confirm() {
+    if (question_.isEmpty()) return false;
+    const ReviewSession::Plan plan = std::move(pending_);
+    const std::vector<uint32_t> rows = std::move(pendingRows_);
+    cancelQuestion();
+    return commit(plan, rows);
+}
+
+void ReviewModel::cancelQuestion() {
+    pending_ = {};
+    pendingRows_.clear();
+    if (question_.isEmpty()) return;
+    question_.clear();
+    emit questionChanged();
+}
+
+bool ReviewModel::commit(const ReviewSession::Plan& plan, const std::vector<uint32_t>& rows) {
+    if (!session_.commit(plan)) return false;
+    // The note was saved with the decision: the drafts of the vendors decided are done.
+    for (uint32_t r : rows) drafts_.erase(r);
+    emit noteChanged();
+    return true;
 }
 
 } // namespace corvanel::screens

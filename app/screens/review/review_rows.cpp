@@ -9,12 +9,13 @@ QVariant ReviewChipRow::data(int role) const {
     case Role::chipKey: return chipKey;
     case Role::label: return label;
     case Role::selected: return selected;
+    case Role::count: return count;
     }
     return {};
 }
 
 QHash<int, QByteArray> ReviewChipRow::roleNames() {
-    return names<Role>({{Role::chipKey, "chipKey"}, {Role::label, "label"}, {Role::selected, "selected"}});
+    return names<Role>({{Role::chipKey, "chipKey"}, {Role::label, "label"}, {Role::selected, "selected"}, {Role::count, "count"}});
 }
 
 QVariant ReviewIssueRow::data(int role) const {

@@ -8,10 +8,11 @@
 namespace corvanel::screens {
 
 struct ReviewChipRow {
-    enum class Role { chipKey = Qt::UserRole, label, selected };
+    enum class Role { chipKey = Qt::UserRole, label, selected, count };
     QString chipKey;
     QString label;
     bool selected = false;
+    QString count;  // flagged vendors with this value, as shown ("1,024")
 
     const QString& key() const { return chipKey; }
     QVariant data(int role) const;

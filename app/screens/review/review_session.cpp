@@ -6,18 +6,36 @@
 #include "screens/display_text.hpp"
 
 #include <QCoreApplication>
+
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QGuiApplication>
 #include <QJSEngine>
 #include <QLocale>
 #include <QStandardPaths>
+
+#include <algorithm>
+#include <tuple>
 
 namespace corvanel::screens {
 namespace {
 
 QPointer<ReviewSession> g_instance;
 
+bool keyLess(const review::IssueKey& a, const review::IssueKey& b) {
+    return std::tie(a.vendor, a.kind, a.subject) < std::tie(b.vendor, b.kind, b.subject);
+}
+
+// Whether sorted `keys` hold `key` (a decision over all 54,544 vendors has hundreds of thousands).
+bool holds(const std::vector<review::IssueKey>& keys, const review::IssueKey& key) {
+    return std::binary_search(keys.begin(), keys.end(), key, keyLess);
+}
+
 QString grouped(uint64_t n) { return shownCount(n); }
+
+const QString kReviewerKey = QStringLiteral("review/reviewer");
 
 } // namespace
 
@@ -25,11 +43,21 @@ QString grouped(uint64_t n) { return shownCount(n); }
 struct ReviewSession::Opened {
     std::unique_ptr<review::DecisionStore> store;
     std::vector<review::Decision> decisions;
+    int64_t counter = 0;
     std::string error;
 };
 
 ReviewSession::ReviewSession(AuditWorkspace& workspace, std::string storePath, QObject* parent)
     : QObject(parent), workspace_(workspace), storePath_(std::move(storePath)), user_(review::currentUserName()) {
+    // The reviewer's name is the analyst's, beside the review file (not in it: the file is shared).
+    settingsPath_ = QFileInfo(qstr(storePath_)).dir().filePath(QStringLiteral("review-settings.ini"));
+    const QString named = QSettings(settingsPath_, QSettings::IniFormat).value(kReviewerKey).toString().trimmed();
+    if (!named.isEmpty()) user_ = named.toStdString();
+    // Another window may have decided while this one was in the background.
+    if (qGuiApp)
+        connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive) (void)sync();
+        });
     subscription_ = workspace_.subscribe([this](Changes changes) {
         if (changes.has(Change::result)) rebuildTable(true);
     });
@@ -39,6 +67,7 @@ ReviewSession::ReviewSession(AuditWorkspace& workspace, std::string storePath, Q
         auto opened = std::make_shared<Opened>();
         try {
             opened->store = std::make_unique<review::DecisionStore>(path);
+            opened->counter = opened->store->changeCounter();
             opened->decisions = opened->store->decisions();
         } catch (const std::exception& e) {
             opened->store.reset();
@@ -75,6 +104,7 @@ void ReviewSession::finishOpening(std::shared_ptr<Opened> opened) {
     if (opener_.joinable()) opener_.join();
     opening_ = false;
     store_ = std::move(opened->store);
+    storeCounter_ = opened->counter;
     storeError_ = qstr(opened->error);
     if (store_) index_ = review::DecisionIndex(std::move(opened->decisions));
     emit storeChanged();
@@ -86,6 +116,7 @@ void ReviewSession::rebuildTable(bool reread) {
     if (reread && store_ && result) {
         // Other instances may have decided since: a new result sees every stored decision.
         try {
+            storeCounter_ = store_->changeCounter();
             index_ = review::DecisionIndex(store_->decisions());
         } catch (const review::StoreError&) {
             // The decisions read at opening (and taken here since) still apply.
@@ -114,23 +145,155 @@ size_t ReviewSession::flaggedCount() const {
     return result && !result->tables.empty() ? result->tables.front().rows.size() : 0;
 }
 
-bool ReviewSession::decide(std::span<const uint32_t> rows, review::IssueSelector which, review::Status status,
-                           const std::string& note) {
-    if (!store_ || rows.empty()) return false;
+ReviewSession::Plan ReviewSession::plan(std::span<const uint32_t> rows, review::IssueSelector which,
+                                        review::Status status, const std::string& note) const {
+    Plan out;
+    out.status = status;
+    if (!store_ || rows.empty()) return out;
+    out.records = table().decisionsFor(rows, which, status, note, user_, QDateTime::currentMSecsSinceEpoch());
+    std::vector<std::string_view> vendors;
+    for (const review::Decision& d : out.records) {
+        vendors.push_back(d.key.vendor);
+        const review::Decision* now = table_.decisionOf(d.key);
+        const bool confirmed = now && now->status == review::Status::confirmed &&
+                               now->fingerprint == d.fingerprint;  // changed facts show as open
+        if (confirmed && status == review::Status::notAnIssue) ++out.confirmedToDismissed;
+    }
+    std::sort(vendors.begin(), vendors.end());
+    out.vendors = static_cast<size_t>(std::unique(vendors.begin(), vendors.end()) - vendors.begin());
+    return out;
+}
+
+bool ReviewSession::commit(const Plan& plan) {
+    if (!store_ || plan.records.empty()) return false;
     (void)table();
-    const auto records =
-        table_.decisionsFor(rows, which, status, note, user_, QDateTime::currentMSecsSinceEpoch());
-    if (records.empty()) return false;
+    // A status another window changed since this one showed it is not overwritten unseen.
+    const std::vector<review::IssueKey> changed = sync();
+    size_t conflicts = 0;
+    if (!changed.empty())
+        for (const review::Decision& d : plan.records) conflicts += holds(changed, d.key);
+    if (conflicts > 0) {
+        emit notice(translated("{n} of these issues were decided in another window meanwhile. The list now shows "
+                               "their decisions; nothing was saved.")
+                        .replace(QStringLiteral("{n}"), grouped(conflicts)));
+        return false;
+    }
+    Undo step;
+    step.written = plan.records;
+    for (const review::Decision& d : plan.records) {
+        if (const review::Decision* before = table_.decisionOf(d.key)) step.previous.push_back(*before);
+        else step.cleared.push_back(d.key);
+    }
     try {
-        store_->record(records);
+        store_->record(plan.records);
     } catch (const review::StoreError& e) {
         emit notice(translated("The decision could not be saved. Nothing was changed.") + QLatin1Char(' ') +
                     qstr(e.what()));
         return false;
     }
-    table_.apply(records);
+    table_.apply(plan.records);
+    undo_.push_back(std::move(step));
     emit decisionsChanged();
+    emit decided(translated("Decision saved: {status}.")
+                     .replace(QStringLiteral("{status}"), review_words::statusLabel(plan.status)));
     return true;
+}
+
+bool ReviewSession::decide(std::span<const uint32_t> rows, review::IssueSelector which, review::Status status,
+                           const std::string& note) {
+    return commit(plan(rows, which, status, note));
+}
+
+bool ReviewSession::undo() {
+    if (!store_ || undo_.empty()) return false;
+    (void)table();
+    const std::vector<review::IssueKey> changed = sync();
+    Undo step = std::move(undo_.back());
+    undo_.pop_back();
+    // Only what this session wrote and nobody has changed since goes back.
+    // The records are sorted by key (decisionsFor): each is found by a binary search.
+    const auto mine = [&](const review::IssueKey& key) {
+        if (holds(changed, key)) return false;
+        const review::Decision* now = table_.decisionOf(key);
+        if (!now) return false;
+        const auto at = std::lower_bound(step.written.begin(), step.written.end(), key,
+                                         [](const review::Decision& d, const review::IssueKey& k) { return keyLess(d.key, k); });
+        return at != step.written.end() && *at == *now;
+    };
+    size_t skipped = 0;
+    std::vector<review::Decision> previous;
+    std::vector<review::IssueKey> cleared;
+    for (review::Decision& d : step.previous) {
+        if (mine(d.key)) previous.push_back(std::move(d));
+        else ++skipped;
+    }
+    for (review::IssueKey& k : step.cleared) {
+        if (mine(k)) cleared.push_back(std::move(k));
+        else ++skipped;
+    }
+    try {
+        store_->restore(previous, cleared, user_, QDateTime::currentMSecsSinceEpoch());
+    } catch (const review::StoreError& e) {
+        undo_.push_back(std::move(step));
+        emit notice(translated("The decision could not be saved. Nothing was changed.") + QLatin1Char(' ') +
+                    qstr(e.what()));
+        return false;
+    }
+    table_.apply(previous);
+    table_.forget(cleared);
+    emit decisionsChanged();
+    QString message = translated("Decision undone.");
+    if (skipped > 0)
+        message += QLatin1Char(' ') + translated("{n} issues decided in another window since were left as they are.")
+                                          .replace(QStringLiteral("{n}"), grouped(skipped));
+    emit notice(message);
+    return true;
+}
+
+std::vector<review::Decision> ReviewSession::historyOf(const review::IssueKey& key) const {
+    if (!store_) return {};
+    try {
+        return store_->history(key);
+    } catch (const review::StoreError&) {
+        return {};
+    }
+}
+
+std::vector<review::IssueKey> ReviewSession::sync() {
+    std::vector<review::IssueKey> changed;
+    if (!store_) return changed;
+    const int64_t counter = store_->changeCounter();
+    if (counter == storeCounter_ && counter >= 0) return changed;
+    std::vector<review::Decision> all;
+    try {
+        all = store_->decisions();
+    } catch (const review::StoreError&) {
+        return changed;  // the decisions known so far still apply; the next write says what is wrong
+    }
+    storeCounter_ = counter;
+    if (built_ && workspace_.result()) {
+        std::vector<review::Decision> updated;
+        for (const review::Decision& d : all) {
+            const review::Decision* now = table_.decisionOf(d.key);
+            if (now && *now == d) continue;
+            updated.push_back(d);  // decisions of issues this run lacks are ignored by apply()
+        }
+        review::DecisionIndex fresh(std::move(all));
+        std::vector<review::IssueKey> gone;
+        for (review::IssueKey& key : table_.decidedKeys())
+            if (!fresh.apply(key, 0).decision) gone.push_back(std::move(key));
+        table_.apply(updated);
+        table_.forget(gone);
+        for (const review::Decision& d : updated)
+            if (table_.decisionOf(d.key)) changed.push_back(d.key);
+        changed.insert(changed.end(), gone.begin(), gone.end());
+        std::sort(changed.begin(), changed.end(), keyLess);
+        index_ = std::move(fresh);
+    } else {
+        index_ = review::DecisionIndex(std::move(all));
+    }
+    if (!changed.empty()) emit decisionsChanged();
+    return changed;
 }
 
 QString ReviewSession::storeMessage() const {
@@ -148,6 +311,19 @@ void ReviewSession::setHideDismissed(bool hide) {
     if (hide == hideDismissed_) return;
     hideDismissed_ = hide;
     emit hideDismissedChanged();
+}
+
+QString ReviewSession::reviewer() const { return qstr(user_); }
+
+void ReviewSession::setReviewer(const QString& name) {
+    const QString trimmed = name.trimmed().left(200);
+    const std::string user = trimmed.isEmpty() ? review::currentUserName() : trimmed.toStdString();
+    QSettings settings(settingsPath_, QSettings::IniFormat);
+    if (trimmed.isEmpty()) settings.remove(kReviewerKey);
+    else settings.setValue(kReviewerKey, trimmed);
+    if (user == user_) return;
+    user_ = user;
+    emit reviewerChanged();
 }
 
 QString ReviewSession::reviewAllText() const {

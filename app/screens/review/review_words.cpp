@@ -44,6 +44,8 @@ audit::TextStyle currentStyle() {
     style.number = [](uint64_t n, bool grouped) {
         return grouped ? shownCount(n).toStdString() : std::to_string(n);
     };
+    // As the results view: in a right-to-left language every inserted name and value is isolated.
+    style.isolate = shownLanguage().rightToLeft();
     return style;
 }
 

@@ -107,6 +107,14 @@ Flickable {
                 onClicked: detail.decide("open")
             }
         }
+        Typo {
+            objectName: "decisionRule"
+            visible: Review.hasCurrent || Review.selectedCount > 0
+            width: parent.width
+            role: "bodySmall"
+            color: Theme.onSurfaceVariant
+            text: qsTr("A decision applies to the selected vendors only. Vendors they share a value or a look-alike name with keep their own decisions.")
+        }
         TextBox {
             id: noteBox
             objectName: "noteField"
@@ -114,9 +122,29 @@ Flickable {
             enabled: Reviews.available
             width: parent.width
             label: qsTr("Note")
-            text: Review.currentNote
+            // The note of the decision being made: the vendor's draft, else its decision's own note.
+            text: Review.noteText
+            onTextChanged: Review.setDraft(text)
             // Return in the note takes the decision "Confirmed" would not guess: leave the field instead.
             Keys.onEscapePressed: function(event) { event.accepted = true; detail.parent.forceActiveFocus() }
+        }
+        Flow {
+            objectName: "draftBar"
+            visible: Review.hasDraft
+            width: parent.width
+            spacing: 8
+            Typo {
+                height: 40
+                verticalAlignment: Text.AlignVCenter
+                role: "bodySmall"
+                color: Theme.onSurfaceVariant
+                text: qsTr("Unsaved note: it is kept for this vendor until a decision saves it.")
+            }
+            TextButton {
+                objectName: "discardDraftButton"
+                text: qsTr("Discard note")
+                onClicked: Review.discardDraft()
+            }
         }
         Typo {
             visible: Review.hasCurrent || Review.selectedCount > 0
@@ -141,6 +169,8 @@ Flickable {
                 required property string decided
                 required property string note
                 required property var related
+                // Every decision on the issue, read when asked for.
+                property string history: ""
                 objectName: "issueCard"
                 width: content.width
                 height: issueColumn.height + 28
@@ -251,6 +281,21 @@ Flickable {
                         role: "bodySmall"
                         color: Theme.onSurfaceVariant
                         text: card.decided
+                    }
+                    TextButton {
+                        objectName: "showHistoryButton"
+                        visible: card.decided !== "" && card.history === ""
+                        Accessible.description: card.text
+                        text: qsTr("Show history")
+                        onClicked: card.history = Review.historyText(card.index)
+                    }
+                    Typo {
+                        objectName: "issueHistory"
+                        visible: card.history !== ""
+                        width: parent.width
+                        role: "bodySmall"
+                        color: Theme.onSurfaceVariant
+                        text: card.history
                     }
                     Typo {
                         objectName: "issueNote"

@@ -13,11 +13,11 @@ Rectangle {
     signal decide(string status)
     signal activated()
     readonly property alias view: listView
-    // Column widths: severity, vendor (the rest), kinds, count, status.
-    readonly property real severityWidth: 104
-    readonly property real kindsWidth: Math.max(140, width * 0.3)
-    readonly property real countWidth: 88
-    readonly property real statusWidth: 128
+    // Column widths: severity, vendor (the rest), kinds, count, status; each at least its heading's.
+    readonly property real severityWidth: Math.max(104, severityHeading.needed)
+    readonly property real kindsWidth: Math.max(140, width * 0.3, kindsHeading.needed)
+    readonly property real countWidth: Math.max(88, countHeading.needed)
+    readonly property real statusWidth: Math.max(128, statusHeading.needed)
     readonly property real vendorWidth: Math.max(120, width - severityWidth - kindsWidth - countWidth - statusWidth - 2)
     radius: 10
     color: Theme.surface
@@ -30,19 +30,28 @@ Rectangle {
         property string key
         objectName: "sort-" + key
         height: 40
-        focusPolicy: Qt.NoFocus
+        // Reached with Tab; Space or Return sorts (the same key again turns the direction round).
+        focusPolicy: Qt.StrongFocus
+        activeFocusOnTab: true
         hoverEnabled: true
         readonly property bool sorted: Review.sortKey === key
+        // The width its label needs beside the sort arrow: columns are never narrower (German headings).
+        readonly property real needed: headingLabel.implicitWidth + 48
         Accessible.role: Accessible.ColumnHeader
         Accessible.name: text
-        Accessible.description: sorted ? (Review.descending ? "descending" : "ascending") : ""
+        // Said by a screen reader when the heading is sorted by (its description changes with it).
+        Accessible.description: sorted ? (Review.descending ? qsTr("Sorted descending") : qsTr("Sorted ascending")) : ""
+        Accessible.focusable: true
         Accessible.onPressAction: heading.clicked()
+        Keys.onReturnPressed: function(event) { event.accepted = true; if (!event.isAutoRepeat) heading.clicked() }
+        Keys.onEnterPressed: function(event) { event.accepted = true; if (!event.isAutoRepeat) heading.clicked() }
         onClicked: Review.sortBy(key)
         contentItem: Row {
             spacing: 4
             leftPadding: 12
             rightPadding: 12
             Text {
+                id: headingLabel
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.min(implicitWidth, heading.width - 48)
                 text: heading.text
@@ -60,7 +69,11 @@ Rectangle {
                 color: Theme.onSurfaceVariant
             }
         }
-        background: Rectangle { color: heading.hovered ? Theme.alpha(Theme.onSurface, 0.06) : "transparent" }
+        background: Rectangle {
+            color: heading.hovered ? Theme.alpha(Theme.onSurface, 0.06) : "transparent"
+            border.width: heading.visualFocus ? 2 : 0
+            border.color: Theme.primary
+        }
     }
 
     Rectangle {
@@ -73,11 +86,11 @@ Rectangle {
         Accessible.role: Accessible.Row
         Row {
             anchors.fill: parent
-            Heading { key: "severity"; width: list.severityWidth; text: qsTr("Severity") }
+            Heading { id: severityHeading; key: "severity"; width: list.severityWidth; text: qsTr("Severity") }
             Heading { key: "vendor"; width: list.vendorWidth; text: qsTr("Vendor") }
-            Heading { key: "kinds"; width: list.kindsWidth; text: qsTr("Issue kinds") }
-            Heading { key: "count"; width: list.countWidth; text: qsTr("Issues") }
-            Heading { key: "status"; width: list.statusWidth; text: qsTr("Status") }
+            Heading { id: kindsHeading; key: "kinds"; width: list.kindsWidth; text: qsTr("Issue kinds") }
+            Heading { id: countHeading; key: "count"; width: list.countWidth; text: qsTr("Issues") }
+            Heading { id: statusHeading; key: "status"; width: list.statusWidth; text: qsTr("Status") }
         }
     }
 
@@ -147,6 +160,7 @@ Rectangle {
                             : hover.hovered ? Theme.alpha(Theme.onSurface, 0.04) : "transparent"
             Accessible.role: Accessible.ListItem
             Accessible.name: vendor + ", " + severityText + ", " + kinds.join(", ") + ", " + issueCount + ", " + statusText
+                             + (changed ? ", " + qsTr("Changed since review") : "")
             Accessible.selectable: true
             Accessible.selected: selected
             Accessible.focusable: true

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Templates as T
 import Corvanel
 import Corvanel.Screens
 
@@ -25,6 +26,9 @@ Item {
         }
     }
     Component.onCompleted: if (Review.currentIndex < 0) Review.move(0)
+    // Another window may have decided while this one was in the background.
+    readonly property bool windowActive: Window.active
+    onWindowActiveChanged: if (windowActive) Reviews.reread()
     // The list takes the keyboard once the page is in place.
     StackView.onActivated: list.view.forceActiveFocus()
 
@@ -60,13 +64,35 @@ Item {
             objectName: "reviewShown"
             anchors.left: title.right
             anchors.leftMargin: 16
-            anchors.right: parent.right
+            anchors.right: exportButton.left
             anchors.rightMargin: 16
             anchors.verticalCenter: parent.verticalCenter
             wrapMode: Text.NoWrap
             elide: Text.ElideRight
             color: Theme.onSurfaceVariant
             text: Review.shownText + (Reviews.countsLine !== "" ? " \u00B7 " + Reviews.countsLine : "")
+        }
+        TextButton {
+            id: exportButton
+            objectName: "exportReviewButton"
+            anchors.right: reviewerBox.left
+            anchors.rightMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            enabled: Reviews.available
+            text: qsTr("Export review CSV")
+            onClicked: SaveFlow.saveReviewCsv(page)
+        }
+        // The name kept with each decision; empty gives the operating-system login again.
+        TextBox {
+            id: reviewerBox
+            objectName: "reviewerField"
+            anchors.right: parent.right
+            anchors.rightMargin: 16
+            anchors.verticalCenter: parent.verticalCenter
+            width: page.wide ? 220 : 160
+            label: qsTr("Reviewer")
+            text: Reviews.reviewer
+            onEditingFinished: Reviews.reviewer = text
         }
         Rectangle {
             anchors.bottom: parent.bottom
@@ -92,7 +118,7 @@ Item {
         id: filters
         visible: page.wide || !page.detailShown
         anchors.top: storeMessage.bottom
-        anchors.topMargin: 12
+        anchors.topMargin: 8
         anchors.left: parent.left  // the start edge, mirrored in RTL
         anchors.leftMargin: 16
         width: page.wide ? list.width : parent.width - 32
@@ -102,7 +128,7 @@ Item {
         id: list
         visible: page.wide || !page.detailShown
         anchors.top: filters.bottom
-        anchors.topMargin: 12
+        anchors.topMargin: 8
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 16
         anchors.left: parent.left
@@ -125,4 +151,84 @@ Item {
     }
 
     Keys.onEscapePressed: page.goBack()
+
+    // Ctrl+Z takes the last decision back (the note field keeps its own text undo).
+    Shortcut {
+        sequences: [StandardKey.Undo]
+        onActivated: Review.undo()
+    }
+
+    SnackBar {
+        id: undoBar
+        objectName: "undoBar"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 16
+        z: 10
+        actionText: qsTr("Undo")
+        onAction: Review.undo()
+    }
+    Connections {
+        target: Reviews
+        function onDecided(message) { undoBar.show(message) }
+    }
+    Connections {
+        target: Review
+        function onQuestionChanged() {
+            if (Review.question !== "") question.open()
+            else question.close()
+        }
+    }
+
+    // A decision over many vendors, or one that would dismiss confirmed issues, waits for a yes.
+    T.Dialog {
+        id: question
+        objectName: "decisionQuestion"
+        parent: T.Overlay.overlay
+        modal: true
+        anchors.centerIn: parent
+        width: Math.min(parent ? parent.width - 48 : 400, 460)
+        implicitHeight: contentItem.implicitHeight + topPadding + bottomPadding
+        padding: 24
+        closePolicy: T.Popup.CloseOnEscape
+        onClosed: { Review.cancelQuestion(); list.view.forceActiveFocus() }
+        T.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.32) }
+        background: Rectangle {
+            radius: 28
+            color: Theme.surfaceContainerHigh
+        }
+        contentItem: Column {
+            LayoutMirroring.enabled: Lang.rightToLeft
+            LayoutMirroring.childrenInherit: true
+            width: question.availableWidth
+            spacing: 16
+            Typo {
+                width: parent.width
+                role: "headlineSmall"
+                text: qsTr("Apply this decision?")
+            }
+            Typo {
+                objectName: "decisionQuestionText"
+                width: parent.width
+                role: "bodyMedium"
+                color: Theme.onSurfaceVariant
+                text: Review.question
+            }
+            Row {
+                anchors.right: parent.right
+                spacing: 8
+                TextButton {
+                    objectName: "decisionCancel"
+                    text: qsTr("Cancel")
+                    onClicked: question.close()
+                }
+                FilledButton {
+                    objectName: "decisionApply"
+                    text: qsTr("Apply")
+                    focus: true
+                    onClicked: Review.confirm()
+                }
+            }
+        }
+    }
 }
