@@ -3,10 +3,8 @@
 
 namespace corvanel {
 
-// Sets the C library's heap up for runs that allocate and free blocks of megabytes phase after phase:
-// one heap for every thread, which keeps what is freed for the next phase instead of returning it
-// page by page and faulting fresh zeroed pages in again. Freed memory then goes back to the system
-// only through returnFreedMemory(), at the moments its caller chooses. Call once, early.
+// Sets the C library's heap up for a session of runs, each on a thread of its own: one heap for every
+// thread, so that what one run freed serves the next. Call once, early.
 void keepHeapForRuns();
 
 // Returns the heap's free pages to the operating system. The C library keeps freed memory for reuse,

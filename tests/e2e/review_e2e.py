@@ -194,6 +194,7 @@ def main():
     # Ctrl+A, N asks first; Ctrl+Z restores every status and note exactly.
     rows.queryComponent().grabFocus()
     time.sleep(0.3)
+    key(first, "Down")  # the filter hid the current vendor: take the first one again
     key(first, "a", ctrl=True)
     key(first, "n")
     wait_for("the question before a bulk decision", lambda: first.has("Apply this decision?"), 30)

@@ -49,7 +49,7 @@ Flow {
 
     SearchField {
         objectName: "reviewSearch"
-        width: Math.min(filters.width, 260)
+        width: Math.min(filters.width, 220)  // leaves one row to the chips in German too
         placeholderText: qsTr("Search rows")
         onTextChanged: Review.setSearch(text)
     }

@@ -135,6 +135,8 @@ Rectangle {
             case Qt.Key_N: if (!ctrl && !event.isAutoRepeat) list.decide("not-an-issue"); else event.accepted = false; break
             case Qt.Key_O: if (!ctrl && !event.isAutoRepeat) list.decide("open"); else event.accepted = false; break
             case Qt.Key_A: if (ctrl) Review.selectAll(); else event.accepted = false; break
+            // Ctrl+Z is the page's shortcut; the list takes it too when the shortcut does not see it.
+            case Qt.Key_Z: if (ctrl && !event.isAutoRepeat) Review.undo(); else event.accepted = false; break
             default: event.accepted = false
             }
         }
