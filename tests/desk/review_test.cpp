@@ -435,7 +435,8 @@ TEST_F(ReviewTest, NoteDraftsAreKeptPerVendorUntilSavedOrDiscarded) {
     startAndRun(kMaster);
     openReview();
     page().select(0);
-    item("noteField")->setProperty("text", "call the vendor");
+    item("noteField")->forceActiveFocus();
+    for (char c : std::string_view("call the vendor")) QTest::keyClick(view.get(), c);  // typed, as an analyst does
     EXPECT_TRUE(page().hasDraft());
     EXPECT_TRUE(shown("draftBar"));
     page().select(1);

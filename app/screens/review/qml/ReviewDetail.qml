@@ -124,7 +124,7 @@ Flickable {
             label: qsTr("Note")
             // The note of the decision being made: the vendor's draft, else its decision's own note.
             text: Review.noteText
-            onTextChanged: Review.setDraft(text)
+            onTextEdited: Review.setDraft(text)
             // Return in the note takes the decision "Confirmed" would not guess: leave the field instead.
             Keys.onEscapePressed: function(event) { event.accepted = true; detail.parent.forceActiveFocus() }
         }
