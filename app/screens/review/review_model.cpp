@@ -136,6 +136,7 @@ ReviewModel::ReviewModel(ReviewSession& session, QObject* parent)
         rebuildDetail();
         emit currentChanged();
         emit noteChanged();
+        emit draftChanged();
     });
     connect(&session_, &ReviewSession::hideDismissedChanged, this, [this] {
         filter_.hideDismissed = session_.hideDismissed();
@@ -200,6 +201,7 @@ void ReviewModel::rebuildView() {
     emit viewChanged();
     emit currentChanged();
     emit noteChanged();
+    emit draftChanged();
     if (hidden > 0) emit selectionChanged();
 }
 
@@ -333,11 +335,16 @@ void ReviewModel::setDraft(const QString& text) {
     const bool had = drafts_.contains(current_);
     if (text == ownNote()) drafts_.erase(current_);
     else drafts_[current_] = text;
-    if (had != drafts_.contains(current_) || had) emit noteChanged();
+    // The field already shows what was typed, so only whether a draft exists is news: telling the
+    // field its own text again would loop through its change handler.
+    if (had != drafts_.contains(current_)) emit draftChanged();
 }
 
 void ReviewModel::discardDraft() {
-    if (hasCurrent() && drafts_.erase(current_) > 0) emit noteChanged();
+    if (hasCurrent() && drafts_.erase(current_) > 0) {
+        emit noteChanged();
+        emit draftChanged();
+    }
 }
 
 void ReviewModel::sortBy(const QString& key) {
@@ -402,6 +409,7 @@ void ReviewModel::setCurrent(uint32_t row) {
     rebuildDetail();
     emit currentChanged();
     emit noteChanged();
+    emit draftChanged();
 }
 
 void ReviewModel::clearSelection() {
@@ -596,6 +604,7 @@ bool ReviewModel::commit(const ReviewSession::Plan& plan, const std::vector<uint
     // The note was saved with the decision: the drafts of the vendors decided are done.
     for (uint32_t r : rows) drafts_.erase(r);
     emit noteChanged();
+    emit draftChanged();
     return true;
 }
 

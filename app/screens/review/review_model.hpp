@@ -68,7 +68,7 @@ class ReviewModel : public QObject {
     // The note field: the current vendor's unsaved draft, else its decisions' own note ("" for a
     // vendor never decided, or whose decisions carry different notes).
     Q_PROPERTY(QString noteText READ noteText NOTIFY noteChanged)
-    Q_PROPERTY(bool hasDraft READ hasDraft NOTIFY noteChanged)
+    Q_PROPERTY(bool hasDraft READ hasDraft NOTIFY draftChanged)
     // A decision waiting for the analyst's go-ahead: what it would do ("" when none waits).
     Q_PROPERTY(QString question READ question NOTIFY questionChanged)
 
@@ -162,6 +162,7 @@ signals:
     void currentChanged();
     void selectionChanged();
     void noteChanged();
+    void draftChanged();
     void questionChanged();
 
 private:
