@@ -21,7 +21,11 @@ ScreenModels::ScreenModels(AuditWorkspace& workspace, std::shared_ptr<FileDialog
         returnFreedMemory();
     });
     subscription_ = workspace_.subscribe([this](Changes changes) {
-        if (changes.hasAny(Change::result | Change::tables)) heapTrim_->start();
+        if (!changes.hasAny(Change::result | Change::tables)) return;
+        // A run that starts drops the old result: what it freed goes back before the run allocates, so
+        // the run's peak does not depend on which of the heap's arenas the run lands in.
+        if (changes.has(Change::busy) && !workspace_.result()) returnFreedMemory();
+        heapTrim_->start();
     });
 }
 

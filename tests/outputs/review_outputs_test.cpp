@@ -73,7 +73,7 @@ TEST(ReviewReport, ATranslatedReportTranslatesTheSectionAndIsolatesItsData) {
     const size_t section = html.find("<h2>Pr\u00FCfentscheidungen (2)</h2>");
     ASSERT_NE(section, std::string::npos) << html.substr(html.size() - 2000);
     const std::string review = html.substr(section);
-    EXPECT_NE(review.find("2 gepr\u00FCft: 0 kein Problem, 2 best\u00E4tigt"), std::string::npos) << review;
+    EXPECT_NE(review.find("2 gepr\u00FCft: 0 unbedenklich, 2 best\u00E4tigt"), std::string::npos) << review;
     EXPECT_NE(review.find("<th>Pr\u00FCfstatus</th>"), std::string::npos) << review;
     EXPECT_NE(review.find("<td><bdi>" + htmlEscape(table.label(rows[0])) + "</bdi></td>"), std::string::npos) << review;
     EXPECT_NE(review.find("<td>Best\u00E4tigt</td><td><bdi>checked</bdi></td><td><bdi>ana</bdi></td>"), std::string::npos)
