@@ -66,6 +66,13 @@ bool exists(const std::string& path) {
     return std::filesystem::exists(path, ec);
 }
 
+// What an SQLite failure to open the file means to the user.
+StoreError openFailure(const std::string& path, const sql::Error& e) {
+    if (e.code() == SQLITE_NOTADB || e.code() == SQLITE_CORRUPT)
+        return StoreError(unusable(path, "is damaged or not a review file."));
+    return StoreError(unusable(path, std::string("cannot be opened (") + e.what() + ")."));
+}
+
 } // namespace
 
 DecisionStore::DecisionStore(const std::string& path, ReadOnly) : impl_(std::make_unique<Impl>()) {
@@ -76,9 +83,7 @@ DecisionStore::DecisionStore(const std::string& path, ReadOnly) : impl_(std::mak
         openReadOnly();
     } catch (const sql::Error& e) {
         impl_->db.reset();
-        if (e.code() == SQLITE_NOTADB || e.code() == SQLITE_CORRUPT)
-            throw StoreError(unusable(path, "is damaged or not a review file."));
-        throw StoreError(unusable(path, std::string("cannot be opened (") + e.what() + ")."));
+        throw openFailure(path, e);
     } catch (const StoreError&) {
         impl_->db.reset();
         throw;
@@ -131,9 +136,7 @@ DecisionStore::DecisionStore(const std::string& path) : impl_(std::make_unique<I
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
                 continue;
             }
-            if (e.code() == SQLITE_NOTADB || e.code() == SQLITE_CORRUPT)
-                throw StoreError(unusable(path, "is damaged or not a review file."));
-            throw StoreError(unusable(path, std::string("cannot be opened (") + e.what() + ")."));
+            throw openFailure(path, e);
         } catch (const StoreError&) {
             impl_->db.reset();
             throw;
