@@ -40,14 +40,15 @@ void keepHeapUntilExit() {
 }
 
 // glibc's defaults hand each thread that allocates under contention an arena of its own (up to eight
-// per core). A desktop session runs each audit on a new thread: the arenas the runs land in each keep
-// freed pages, so the memory after a run grew run after run until every arena held a run's worth.
-// Two arenas: the user-interface thread and the run's threads each reuse what the last run freed.
-// (One, as the command line has, and its other settings, which keep freed memory until exit, made the
-// peaks from run to run vary by more than a tenth.)
+// per core). A desktop session starts new threads for every load and every run, and glibc hands the
+// arenas out to new threads in turn: with several, which arena held a run's result changed from run to
+// run, and with it the memory kept after the run (two states about 17 MB apart with two arenas; a
+// run's worth more per arena with the defaults). One arena, backed by huge pages (restartWithHugePages),
+// keeps the memory after each run and each Start over within a few MB. Unlike the command line, freed
+// memory still goes back to the system between runs (returnFreedMemory).
 void keepHeapForRuns() {
 #if defined(__linux__) && defined(__GLIBC__)
-    mallopt(M_ARENA_MAX, 2);
+    mallopt(M_ARENA_MAX, 1);
 #endif
 }
 

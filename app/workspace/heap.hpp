@@ -12,8 +12,8 @@ void restartWithHugePages(char** argv);
 // Sets the heap up for one short run that exits afterwards: freed memory is kept for the next phase.
 void keepHeapUntilExit();
 
-// Sets the C library's heap up for a session of runs, each on a thread of its own: one heap for every
-// thread, so that what one run freed serves the next. Call once, early.
+// Sets the C library's heap up for a session of runs, each on threads of its own: one heap for every
+// thread, so that a run's memory does not depend on which thread it lands on. Call once, early.
 void keepHeapForRuns();
 
 // Returns the heap's free pages to the operating system. The C library keeps freed memory for reuse,
