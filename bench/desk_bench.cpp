@@ -91,6 +91,7 @@ TEST_F(DeskBench, CpuOfLoadAuditAndFirstFrameAgainstTheCommandLine) {
     std::fprintf(stderr, "processor time, load + audit + first frame in the app against read + audit on the command "
                          "line: median %.0f ms against %.0f ms, median ratio %.2fx\n",
                  median(app), median(command), median(ratios));
+    EXPECT_LE(median(ratios), 1.15);
 }
 
 TEST_F(DeskBench, AuditAndSearchKeystrokes) {

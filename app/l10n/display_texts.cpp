@@ -86,6 +86,7 @@ constexpr DisplayText kTexts[] = {
      "why an issue was raised; {distance} is a count of letter changes, {percent} a whole number"},
     {"Employee {employee}, field {field}",
      "why an issue was raised; {employee} is the employee, {field} the vendor column compared"},
+    {"Matched value: {value}", "why an issue was raised; {value} is the vendor's value that an employee also holds"},
     {"Decided by {user}, {time}",
      "under a decided issue; {user} is who decided, {time} a date and time such as 2025-03-07 14:05 UTC"},
     {"Review decisions",

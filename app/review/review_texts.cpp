@@ -36,6 +36,7 @@ constexpr audit::Template kTemplates[] = {
     {kWhyNameKeys, "why an issue was raised; {name} and {other} are the two names as compared"},
     {kWhyDistance, "why an issue was raised; {distance} is a count of letter changes, {percent} a whole number"},
     {kWhyEmployee, "why an issue was raised; {employee} is the employee, {field} the vendor column compared"},
+    {kWhyEmployeeValue, "why an issue was raised; {value} is the vendor's value that an employee also holds"},
     {kDecidedBy, "under a decided issue; {user} is who decided, {time} a date and time such as 2025-03-07 14:05 UTC"},
 };
 
@@ -105,12 +106,13 @@ std::string inserted(const audit::TextStyle& style, std::string_view value) {
 std::vector<std::string> whyLines(const IssueDetail& issue, const audit::TextStyle& style) {
     std::vector<std::string> lines;
     IssueWhy why = issue.why;
-    std::string value, name, other, employee, field;
+    std::string value, name, other, employee, field, employeeValue;
     why.value = value = inserted(style, why.value);
     why.nameKey = name = inserted(style, why.nameKey);
     why.otherNameKey = other = inserted(style, why.otherNameKey);
     why.employee = employee = inserted(style, why.employee);
     why.field = field = inserted(style, why.field);
+    why.employeeValue = employeeValue = inserted(style, why.employeeValue);
     const auto line = [&](std::string_view tpl, std::initializer_list<std::pair<std::string_view, std::string_view>> values) {
         audit::fill(lines.emplace_back(), word(style, tpl), values);
     };
@@ -123,6 +125,7 @@ std::vector<std::string> whyLines(const IssueDetail& issue, const audit::TextSty
                             {"percent", number(style, static_cast<uint64_t>(std::llround(why.similarity * 100.0)))}});
     } else if (isEmployee(issue.kind)) {
         line(kWhyEmployee, {{"employee", why.employee}, {"field", why.field}});
+        line(kWhyEmployeeValue, {{"value", why.employeeValue}});
     }
     return lines;
 }

@@ -38,6 +38,7 @@ inline constexpr std::string_view kWhyOthers = "Other vendors with this value";
 inline constexpr std::string_view kWhyNameKeys = "Compared name keys: {name} and {other}";
 inline constexpr std::string_view kWhyDistance = "Edit distance {distance}, {percent}% similar";
 inline constexpr std::string_view kWhyEmployee = "Employee {employee}, field {field}";
+inline constexpr std::string_view kWhyEmployeeValue = "Matched value: {value}";
 inline constexpr std::string_view kDecidedBy = "Decided by {user}, {time}";
 } // namespace wording
 

@@ -1,10 +1,19 @@
-// The heap as the audits use it, and giving freed memory back to the system.
+// The heap as the command line and the desktop use it, and giving freed memory back to the system.
 #pragma once
 
 namespace corvanel {
 
-// Sets the C library's heap up for a session of runs, each on a thread of its own: one heap for every
-// thread, so that what one run freed serves the next. Call once, early.
+// Starts the program once more with the C library backing its heap with transparent huge pages, where
+// the C library can (glibc on Linux; elsewhere nothing happens). Call first thing in main, before any
+// thread starts; returns only when no restart happened (already restarted, the variable set by the
+// user, or the restart failed), and the program goes on as it is.
+void restartWithHugePages(char** argv);
+
+// Sets the heap up for one short run that exits afterwards: freed memory is kept for the next phase.
+void keepHeapUntilExit();
+
+// Sets the C library's heap up for a session of runs, each on threads of its own: one heap for every
+// thread, so that a run's memory does not depend on which thread it lands on. Call once, early.
 void keepHeapForRuns();
 
 // Returns the heap's free pages to the operating system. The C library keeps freed memory for reuse,

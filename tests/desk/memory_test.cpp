@@ -100,10 +100,6 @@ TEST_F(MemoryTest, RepeatedRunsStayFlatAndStartOverGivesMemoryBack) {
 // returns to within 25 MB of the first.
 TEST_F(MemoryTest, TwentyFreshRunsWithTheReviewPageBetweenStayFlat) {
     if (!resetPeak()) GTEST_SKIP() << "no way to measure memory here";
-    // Opt-in for now: in some runs of the whole suite the memory after an audit still steps up by about
-    // 9 MB every ten runs (251 -> 260 -> 268 MB), in others it stays flat (250 -> 252 MB). Until that is
-    // found, the test would fail the build by chance; run it with CORVANEL_MEMORY_DAY=1.
-    if (qgetenv("CORVANEL_MEMORY_DAY") != "1") GTEST_SKIP() << "set CORVANEL_MEMORY_DAY=1 to run the day of twenty runs";
     threadedJobs = true;
     start();
     context->reviews()->waitUntilOpen();

@@ -209,6 +209,18 @@ TEST_F(ReviewTest, DetailShowsEveryIssueInFullWithWhyAndLinksThatSelect) {
     EXPECT_EQ(page().currentVendor(), target);
 }
 
+// An employee match names the employee, the column compared and the value both hold.
+TEST_F(ReviewTest, DetailOfAnEmployeeMatchNamesTheEmployeeAndTheValue) {
+    start(1280, 800, {QStringLiteral("en-US")});
+    session().waitUntilOpen();
+    dialogs->openAnswers.push_back(writeFile("staff.csv", "employee,name,bank_account\nE-1,Eve Marsh,GB-777777\n"));
+    click(item("inputCard-staff")->findChild<QQuickItem*>("chooseButton"));
+    run("id,name,tax_id,bank_account\nV1,Delta Foods,T-700,GB-777777\n");
+    openReview();
+    ASSERT_TRUE(page().hasCurrent());
+    EXPECT_EQ(textOf(item("issueWhy")), "Employee E-1 Eve Marsh, field bankaccount\nMatched value: GB-777777");
+}
+
 TEST_F(ReviewTest, LookAlikeGroupIsSelectedAndDecidedAtOnce) {
     startAndRun(kMaster);
     openReview();

@@ -323,7 +323,8 @@ TEST(ReviewTexts, LinesOfTheResultsViewAndTheDetailPane) {
     const std::vector<std::string> alike = whyLines(v1.issues[1]);
     ASSERT_EQ(alike.size(), 2u);
     EXPECT_EQ(alike[1], "Edit distance 1, 92% similar");
-    EXPECT_EQ(whyLines(table.detail(V7).issues[0]), std::vector<std::string>{"Employee E-1 Eve Marsh, field bankaccount"});
+    EXPECT_EQ(whyLines(table.detail(V7).issues[0]),
+              (std::vector<std::string>{"Employee E-1 Eve Marsh, field bankaccount", "Matched value: GB-777777"}));
     EXPECT_TRUE(whyLines(table.detail(V6).issues[0]).empty());
     EXPECT_EQ(decidedLine(table.detail(V6).issues[0]), "");
     const uint32_t v6[] = {V6};
