@@ -3,6 +3,7 @@
 #include "audit/audit.hpp"
 #include "audit/texts.hpp"
 #include "audit_summary.hpp"
+#include "fileio/utf8_path.hpp"
 #include "baseline.hpp"
 #include "cli_support.hpp"
 #include "column_options.hpp"
@@ -74,7 +75,7 @@ std::optional<Baseline> loadBaseline(const std::string& path) {
 std::optional<std::vector<review::Decision>> loadDecisions(const std::string& path) {
     if (path.empty()) return std::nullopt;
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) throw UserFailure{"reviews " + path + ": No such file or directory"};
+    if (!std::filesystem::exists(fileio::pathOf(path), ec)) throw UserFailure{"reviews " + path + ": No such file or directory"};
     try {
         return review::DecisionStore(path, review::DecisionStore::ReadOnly{}).decisions();
     } catch (const review::StoreError& e) {

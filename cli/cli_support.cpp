@@ -1,6 +1,7 @@
 #include "cli_support.hpp"
 
 #include "cli_main.hpp"
+#include "fileio/utf8_path.hpp"
 #include "intake/intake.hpp"
 
 #include <filesystem>
@@ -59,11 +60,11 @@ bool sameFile(const std::string& a, const std::string& b) {
     namespace fs = std::filesystem;
     if (a == "-" || b == "-") return false;
     std::error_code ec;
-    if (fs::equivalent(a, b, ec)) return true;
+    if (fs::equivalent(fileio::pathOf(a), fileio::pathOf(b), ec)) return true;
     // Not both existing: compare where they lead.
     std::error_code ea, eb;
-    const auto ca = leadsTo(a, ea);
-    const auto cb = leadsTo(b, eb);
+    const auto ca = leadsTo(fileio::pathOf(a), ea);
+    const auto cb = leadsTo(fileio::pathOf(b), eb);
     return !ea && !eb && ca == cb;
 }
 
@@ -86,9 +87,9 @@ void checkPaths(const std::string& command, const std::vector<std::pair<std::str
     for (const auto& [option, path] : outputs) {
         if (path.empty() || path == "-") continue;
         std::error_code ec;
-        const fs::path folder = fs::path(path).parent_path();
+        const fs::path folder = fileio::pathOf(path).parent_path();
         if (!folder.empty() && !fs::is_directory(folder, ec))
-            throw UserFailure{"Could not write " + path + ": the folder " + folder.string() + " does not exist"};
+            throw UserFailure{"Could not write " + path + ": the folder " + fileio::utf8Of(folder) + " does not exist"};
     }
 }
 

@@ -1,6 +1,7 @@
 #include "reviews_command.hpp"
 
 #include "cli_support.hpp"
+#include "fileio/utf8_path.hpp"
 #include "output_target.hpp"
 #include "outputs/outputs.hpp"
 #include "outputs/review_outputs.hpp"
@@ -21,7 +22,7 @@ CLI::App* addReviewsCommand(CLI::App& app, ReviewsOptions& options) {
 int runReviews(const ReviewsOptions& options, std::ostream& out) {
     checkPaths("reviews", {{"--csv", options.csvOut}}, {options.path});
     std::error_code ec;
-    if (!std::filesystem::exists(options.path, ec)) throw UserFailure{"reviews " + options.path + ": No such file or directory"};
+    if (!std::filesystem::exists(fileio::pathOf(options.path), ec)) throw UserFailure{"reviews " + options.path + ": No such file or directory"};
     try {
         const review::DecisionStore store(options.path, review::DecisionStore::ReadOnly{});
         writeOutput(options.csvOut, outputs::reviewHistoryCsv(store.history()), out);

@@ -1,5 +1,6 @@
 #include "review/decision_store.hpp"
 
+#include "fileio/utf8_path.hpp"
 #include "review/sqlite_db.hpp"
 
 #include <sqlite3.h>
@@ -63,7 +64,7 @@ namespace {
 
 bool exists(const std::string& path) {
     std::error_code ec;
-    return std::filesystem::exists(path, ec);
+    return std::filesystem::exists(fileio::pathOf(path), ec);
 }
 
 // What an SQLite failure to open the file means to the user.
@@ -121,8 +122,9 @@ DecisionStore::DecisionStore(const std::string& path) : impl_(std::make_unique<I
     impl_->path = path;
     namespace fs = std::filesystem;
     std::error_code ec;
-    const bool exists = fs::exists(path, ec);
-    if (!exists && fs::path(path).has_parent_path()) fs::create_directories(fs::path(path).parent_path(), ec);
+    const fs::path where = fileio::pathOf(path);
+    const bool exists = fs::exists(where, ec);
+    if (!exists && where.has_parent_path()) fs::create_directories(where.parent_path(), ec);
     // Two programs opening a new file at once race for its creation (changing the journal mode needs
     // the file to itself and is not retried by SQLite's busy wait): such a race is retried.
     for (int attempt = 0;; ++attempt) {

@@ -6,11 +6,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-if ! command -v wine >/dev/null || ! command -v wineboot >/dev/null; then
+if ! command -v wine >/dev/null || ! command -v wineboot >/dev/null || ! command -v sqlite3 >/dev/null; then
   sudo_cmd=()
   [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=900 install -y -qq \
-    --no-install-recommends wine wine64 >/dev/null
+    --no-install-recommends wine wine64 sqlite3 >/dev/null
 fi
 started=$SECONDS
 bash scripts/windows/build.sh cli

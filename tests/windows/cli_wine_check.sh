@@ -38,6 +38,22 @@ printf 'not a workbook\n' >"$inputs/broken.xlsx"
 truncate -s 21M "$inputs/big.csv"
 printf 'old\n' >"$inputs/existing.csv"
 printf 'old\n' >"$inputs/existing.html"
+# A review file as the desktop program leaves it, in a folder whose name needs percent-encoding in
+# the URI the read-only open takes: two decisions, one of them changed since.
+mkdir -p "$inputs/Prüfung 1"
+sqlite3 "$inputs/Prüfung 1/reviews.sqlite" "
+  CREATE TABLE decision (vendor TEXT NOT NULL, kind TEXT NOT NULL, subject TEXT NOT NULL,
+    fingerprint INTEGER NOT NULL, status INTEGER NOT NULL, note TEXT NOT NULL, user TEXT NOT NULL,
+    time_ms INTEGER NOT NULL, PRIMARY KEY (vendor, kind, subject)) WITHOUT ROWID;
+  CREATE TABLE history (id INTEGER PRIMARY KEY, vendor TEXT NOT NULL, kind TEXT NOT NULL,
+    subject TEXT NOT NULL, fingerprint INTEGER NOT NULL, status INTEGER NOT NULL, note TEXT NOT NULL,
+    user TEXT NOT NULL, time_ms INTEGER NOT NULL);
+  INSERT INTO decision VALUES ('V-001', 'lookalike', 'V-003', 1, 2, 'Same owner, checked', 'ana', 1766050000000);
+  INSERT INTO decision VALUES ('V-003', 'shared-tax', '', 1, 1, 'Ü: ask the bank', 'bo', 1766050100000);
+  INSERT INTO history VALUES (1, 'V-001', 'lookalike', 'V-003', 1, 2, 'Same owner, checked', 'ana', 1766050000000);
+  INSERT INTO history VALUES (2, 'V-003', 'shared-tax', '', 1, 1, 'Ü: ask the bank', 'bo', 1766050100000);
+  PRAGMA application_id = 1129469522;
+  PRAGMA user_version = 1;"
 
 failures=0
 checked=0
@@ -134,6 +150,10 @@ run_case no-folder audit sub/small.csv --json nowhere/out.json
 run_case folder-output audit sub/small.csv --csv folder
 run_case fail-on audit vendors.csv --staff staff.csv --fail-on high --json out.json
 run_case same-output audit sub/small.csv --json sub/small.csv
+# Review files are only read: the decisions and their history, and an audit that applies them.
+run_case reviews-csv reviews "Prüfung 1/reviews.sqlite" --csv out.csv
+run_case audit-reviews audit --sample --reviews "Prüfung 1/reviews.sqlite" --json out.json --csv out.csv
+run_case reviews-missing reviews "Prüfung 1/none.sqlite" --csv out.csv
 
 # A save that fails half-way (a disk that fills up) leaves the existing file as it was and no
 # temporary file beside it. Each side gets a 64 KiB file system in a mount namespace of its own (the
