@@ -1,6 +1,7 @@
 #include "audit_command.hpp"
 
 #include "audit/audit.hpp"
+#include "audit/staff_columns.hpp"
 #include "audit/texts.hpp"
 #include "audit_summary.hpp"
 #include "fileio/utf8_path.hpp"
@@ -50,6 +51,8 @@ void validate(const AuditOptions& options) {
     if (ndjson && options.jsonOut.empty()) throw UsageError{"--format ndjson needs --json OUT", "audit"};
     if (!ndjson && (!options.baseline.empty() || options.onlyNew || options.findingsOnly))
         throw UsageError{"--baseline, --only-new and --findings-only need --format ndjson", "audit"};
+    if (!options.staffColumns.empty() && options.staff.empty() && !options.sample)
+        throw UsageError{"--staff-column needs --staff FILE or --sample", "audit"};
     if (options.onlyNew && options.baseline.empty()) throw UsageError{"--only-new needs --baseline FILE", "audit"};
     checkPaths("audit", {{"--json", options.jsonOut}, {"--csv", options.csvOut}, {"--report", options.reportOut}},
                {options.vendors, options.staff, options.baseline, options.reviews});
@@ -140,18 +143,18 @@ void tellStaffColumns(const AuditWorkspace& workspace, const OrderedMap<std::str
     if (!staff || !*staff) return;
     const intake::DataTable& table = **staff;
     const std::string label = labels.find("staff") ? *labels.find("staff") : std::string("the staff sample");
-    const std::vector<size_t> columns = audit::staffIdentityColumns(table);
+    const std::vector<audit::StaffColumn> columns = audit::staffColumns(table, workspace.columnChoices());
     if (columns.empty()) {
         err << "corvanel: warning: " << label << ": no column recognised as a bank account, phone or address (columns: "
-            << columnList(table) << "); no employee checks run\n";
+            << columnList(table) << "); no employee checks run (name them with --staff-column FIELD=KEY)\n";
         return;
     }
     std::string list;
-    for (size_t c : columns) {
+    for (const auto& [c, field] : columns) {
         const std::string header(table.headers[c]);
-        list += (list.empty() ? "" : ", ") + (header.empty() ? std::string(table.columns[c]) : header);
+        list += (list.empty() ? "" : ", ") + std::string(field) + " <- " + (header.empty() ? std::string(table.columns[c]) : header);
     }
-    err << "staff <- " << list << "\n";
+    err << "staff: " << list << "\n";
 }
 
 // A baseline made from other files or another mapping marks most findings new: said, not refused
@@ -259,6 +262,11 @@ CLI::App* addAuditCommand(CLI::App& app, AuditOptions& options) {
                       "an empty KEY leaves FIELD unmapped")
         ->option_text("FIELD=KEY")
         ->allow_extra_args(false);
+    audit->add_option("--staff-column", options.staffColumns,
+                      "Compare the employee list's column with key or header KEY as FIELD (bank, phone, address) "
+                      "instead of the columns found by their names; an empty KEY compares none for FIELD")
+        ->option_text("FIELD=KEY")
+        ->allow_extra_args(false);
     audit->add_option("--require", options.required, "Fail when one of these fields ends up unmapped")
         ->option_text("FIELD,...")
         ->delimiter(',')
@@ -305,6 +313,7 @@ int runAudit(const AuditOptions& options, std::ostream& out, std::ostream& err) 
     NdjsonOptions ndjsonOptions{CORVANEL_VERSION, {}, nullptr, options.onlyNew, options.findingsOnly};
     loadInputs(workspace, options, labels, ndjsonOptions.inputs, err);
     applyColumnOptions(workspace, options.columns, labels);
+    applyStaffColumnOptions(workspace, options.staffColumns, labels);
     if (!options.quiet) {
         err << mappingLine(workspace) << "\n";
         tellStaffColumns(workspace, labels, err);

@@ -2,6 +2,10 @@
 
 #include "usage.hpp"
 
+#include "audit/staff_columns.hpp"
+
+#include <algorithm>
+
 namespace corvanel::cli {
 namespace {
 
@@ -68,6 +72,33 @@ void applyColumnOptions(AuditWorkspace& workspace, const std::vector<std::string
                              "audit"};
         }
         workspace.chooseColumn(key, *column);
+    }
+}
+
+void applyStaffColumnOptions(AuditWorkspace& workspace, const std::vector<std::string>& assignments,
+                             const OrderedMap<std::string>& inputLabels) {
+    const auto* staff = workspace.tables().find("staff");
+    const intake::DataTable* table = staff ? staff->get() : nullptr;
+    for (const auto& assignment : assignments) {
+        const auto eq = assignment.find('=');
+        const std::string field = assignment.substr(0, eq);
+        const std::string value = eq == std::string::npos ? "" : assignment.substr(eq + 1);
+        const auto& fields = audit::kStaffFields;
+        if (eq == std::string::npos || std::find(fields.begin(), fields.end(), field) == fields.end())
+            throw UsageError{"--staff-column expects FIELD=KEY with FIELD one of bank, phone, address", "audit"};
+        if (!table) throw UsageError{"--staff-column needs --staff FILE or --sample", "audit"};
+        if (value.empty()) {
+            workspace.chooseColumn(audit::staffChoiceKey(field), "");
+            continue;
+        }
+        const auto column = columnNamed(*table, value);
+        if (!column) {
+            const auto* label = inputLabels.find("staff");
+            throw UsageError{"--staff-column " + assignment + ": no column '" + value + "' in " +
+                                 (label ? *label : std::string("the staff sample")) + "; its columns are " + columnList(*table),
+                             "audit"};
+        }
+        workspace.chooseColumn(audit::staffChoiceKey(field), *column);
     }
 }
 

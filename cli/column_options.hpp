@@ -15,6 +15,12 @@ namespace corvanel::cli {
 void applyColumnOptions(AuditWorkspace& workspace, const std::vector<std::string>& assignments,
                         const OrderedMap<std::string>& inputLabels);
 
+// Applies each "FIELD=VALUE" of --staff-column: FIELD one of bank, phone, address; VALUE a column
+// key or header of the employee list, exactly; an empty VALUE compares no column for FIELD.
+// Anything else throws UsageError naming the list's columns.
+void applyStaffColumnOptions(AuditWorkspace& workspace, const std::vector<std::string>& assignments,
+                             const OrderedMap<std::string>& inputLabels);
+
 // "name <- Bezeichnung, id <- Kreditor, tax <- USt-IdNr, bank: not mapped, ..." (headers as the file
 // has them; the key where a header is empty).
 std::string mappingLine(const AuditWorkspace& workspace);

@@ -9,8 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace corvanel::cli {
 namespace {
@@ -117,25 +117,56 @@ void findingLine(std::string& out, const AuditParts& parts, const VendorCells& c
     out += '\n';
 }
 
-// A row's issue. One of a shared value names its finding by id instead of repeating the group (a
-// group of 200,000 vendors would repeat it 200,000 times); its text is the finding's detail.
+// The finding ids a row's issue can name instead of repeating what its finding says: per shared
+// value, and per look-alike pair (by its two rows, the smaller first).
+struct FindingRefs {
+    std::vector<uint64_t> shared;
+    std::unordered_map<uint64_t, uint64_t> pairs;
+
+    static uint64_t pairKey(uint32_t a, uint32_t b) {
+        return a < b ? uint64_t{a} << 32 | b : uint64_t{b} << 32 | a;
+    }
+    const uint64_t* pair(uint32_t a, uint32_t b) const {
+        const auto it = pairs.find(pairKey(a, b));
+        return it == pairs.end() ? nullptr : &it->second;
+    }
+};
+
+// A row's issue. One of a shared value or a listed look-alike pair names its finding by id instead
+// of repeating the group, the other vendor, the name keys and a text naming them (a group of
+// 200,000 vendors would repeat it 200,000 times); the finding's detail is its text. What a review
+// decision is keyed by is not repeated either: the row's `key`, the issue's kind and what the issue
+// and its finding hold (the value's key, the look-alike's `subject` and name keys, the employee
+// match's key) make it up.
 void issueObject(CompactJson& j, const AuditParts& parts, const VendorCells& cells, const IssuePart& issue,
-                 const std::vector<uint64_t>& sharedFinding, const char* mark) {
+                 const FindingRefs& refs, const char* mark) {
+    const std::string_view kind = kindCode(issue.kind);
+    const audit::IssueFacts facts = audit::issueFacts(parts, issue);
     j.beginObject();
-    j.member("kind", kindCode(issue.kind));
-    j.member("id", idText(issueId(parts, issue)));
+    j.member("kind", kind);
+    j.member("id", idText(issueId(kind, facts.vendor, facts.subject, facts.facts[0], facts.facts[1])));
+    bool textInFinding = false;
     if (isShared(issue.kind)) {
-        j.member("finding", idText(sharedFinding[issue.ref]));
+        j.member("finding", idText(refs.shared[issue.ref]));
+        textInFinding = true;
     } else if (issue.kind == PartKind::lookalike) {
-        j.key("vendors");
-        j.beginArray();
-        cells.vendor(j, issue.ref);
-        j.endArray();
-        j.key("nameKeys");
-        j.beginArray();
-        j.string(parts.nameKeys[issue.row]);
-        j.string(parts.nameKeys[issue.ref]);
-        j.endArray();
+        if (const uint64_t* finding = refs.pair(issue.row, issue.ref)) {
+            j.member("finding", idText(*finding));
+            j.member("subject", facts.subject);
+            textInFinding = true;
+        } else {
+            // A pair past the listed findings (counted in the tail finding): written out.
+            j.key("vendors");
+            j.beginArray();
+            cells.vendor(j, issue.ref);
+            j.endArray();
+            j.member("subject", facts.subject);
+            j.key("nameKeys");
+            j.beginArray();
+            j.string(parts.nameKeys[issue.row]);
+            j.string(parts.nameKeys[issue.ref]);
+            j.endArray();
+        }
     } else if (issue.kind == PartKind::lookalikeMore) {
         j.key("more");
         j.number(uint64_t{issue.ref});
@@ -145,19 +176,7 @@ void issueObject(CompactJson& j, const AuditParts& parts, const VendorCells& cel
         j.member("value", parts.texts[m.shown]);
         j.member("key", parts.texts[m.key]);
     }
-    const audit::IssueFacts facts = audit::issueFacts(parts, issue);
-    j.key("review");
-    j.beginObject();
-    j.member("vendor", facts.vendor);
-    j.member("kind", facts.kind);
-    j.member("subject", facts.subject);
-    j.key("facts");
-    j.beginArray();
-    j.string(facts.facts[0]);
-    j.string(facts.facts[1]);
-    j.endArray();
-    j.endObject();
-    if (!isShared(issue.kind)) j.member("text", audit::issueText(parts, issue));
+    if (!textInFinding) j.member("text", audit::issueText(parts, issue));
     if (mark) j.member("baseline", mark);
     j.endObject();
 }
@@ -203,8 +222,10 @@ uint64_t issueId(const AuditParts& parts, const IssuePart& issue) {
 }
 
 std::string idText(uint64_t id) {
-    char text[20];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(id));
+    // Written for every finding and issue: no printf.
+    constexpr char hex[] = "0123456789abcdef";
+    std::string text(16, '0');
+    for (int k = 15; k >= 0; --k, id >>= 4) text[static_cast<size_t>(k)] = hex[id & 15];
     return text;
 }
 
@@ -258,11 +279,13 @@ void writeAuditNdjson(const TableMap& tables, const ColumnChoices& choices, cons
             out.clear();
         }
     };
-    std::vector<uint64_t> sharedFinding(parts.shared.size(), 0);
+    FindingRefs refs;
+    refs.shared.assign(parts.shared.size(), 0);
     for (size_t k = 0; k < findings; ++k) {
         const FindingPart& p = parts.findings[k];
         const uint64_t id = findingId(parts, p);
-        if (isShared(p.kind)) sharedFinding[p.a] = id;
+        if (isShared(p.kind)) refs.shared[p.a] = id;
+        if (p.kind == PartKind::lookalike) refs.pairs.emplace(FindingRefs::pairKey(p.a, p.b), id);
         const bool known = marks && marks->findingKnown[k];
         if (known && options.onlyNew) continue;
         findingLine(out, parts, cells, result.findings[k], p, id, marks ? (known ? "known" : "new") : nullptr);
@@ -276,6 +299,7 @@ void writeAuditNdjson(const TableMap& tables, const ColumnChoices& choices, cons
             j.beginObject();
             j.member("type", "row");
             cells.members(j, row.row);
+            j.member("key", parts.vendorKeys[row.row]);
             j.key("severity");
             if (table && table->rowSeverities[t]) {
                 j.string(severityName(*table->rowSeverities[t]));
@@ -288,7 +312,7 @@ void writeAuditNdjson(const TableMap& tables, const ColumnChoices& choices, cons
             j.beginArray();
             for (const IssuePart& issue : audit::issuesOfRow(parts, t)) {
                 const char* mark = marks ? (marks->issueKnown[static_cast<size_t>(&issue - first)] ? "known" : "new") : nullptr;
-                issueObject(j, parts, cells, issue, sharedFinding, mark);
+                issueObject(j, parts, cells, issue, refs, mark);
             }
             j.endArray();
             j.endObject();

@@ -14,7 +14,7 @@
 
 namespace corvanel::cli {
 
-inline constexpr int kNdjsonSchemaVersion = 2;
+inline constexpr int kNdjsonSchemaVersion = 3;
 
 struct NdjsonInput {
     std::string role;  // "vendors" or "staff"

@@ -43,8 +43,4 @@ public:
 // ("Add the vendor master first.") or without a name column ("Choose the vendor name column.").
 AuditResult analyzeVendors(const TableMap& tables, const ColumnChoices& choices, const ProgressFn& progress = {});
 
-// The columns of an employee list the cross-check compares with the vendors' bank accounts, phones
-// and addresses (found by their keys), in table order.
-std::vector<size_t> staffIdentityColumns(const intake::DataTable& staff);
-
 } // namespace corvanel::audit

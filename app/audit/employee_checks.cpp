@@ -1,17 +1,11 @@
 #include "audit/run_state.hpp"
+#include "audit/staff_columns.hpp"
 #include "text/unicode.hpp"
 
 #include <unordered_map>
 
 namespace corvanel::audit {
 namespace {
-
-bool contains(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
-
-bool isIdentityColumn(std::string_view lowered) {
-    return contains(lowered, "bank") || contains(lowered, "iban") || contains(lowered, "account") ||
-           contains(lowered, "phone") || contains(lowered, "address");
-}
 
 std::string employeeLabel(const intake::DataTable& staff, size_t row) {
     if (staff.columnCount() == 1) return std::string(staff.cell(row, 0));
@@ -29,19 +23,18 @@ struct KeyHash {
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
 
-// Normalised identifier -> row of the last employee holding it. Most vendor values match no
-// employee: a bit per hash value, in a set small enough to stay in cache, turns them away before
-// the map is searched.
+// Normalised identifier -> row of the last employee holding it, over the compared columns of all
+// fields in one map (a vendor's bank account is also found in an employee's phone column, as a
+// value in the wrong column is still the same value). Most vendor values match no employee: a bit
+// per hash value, in a set small enough to stay in cache, turns them away before the map is searched.
 class EmployeeIndex {
 public:
-    explicit EmployeeIndex(const intake::DataTable& staff) {
-        std::vector<std::string> lowered;
-        for (const auto& key : staff.columns) lowered.push_back(text::toLower(key));
+    EmployeeIndex(const intake::DataTable& staff, const std::vector<StaffColumn>& columns) {
         std::string key;
         for (size_t r = 0; r < staff.rowCount(); ++r) {
-            for (size_t c = 0; c < staff.columnCount(); ++c) {
-                if (!isIdentityColumn(lowered[c])) continue;
-                if (contains(lowered[c], "address")) {
+            for (const StaffColumn& column : columns) {
+                const size_t c = column.column;
+                if (column.field == "address") {
                     text::lowerCollapseTo(staff.cell(r, c), key);
                 } else {
                     text::lowerAlnumTo(staff.cell(r, c), key);
@@ -76,7 +69,7 @@ private:
 } // namespace
 
 EmployeeHits findEmployeeHits(const RunState& state, const intake::DataTable& staff) {
-    const EmployeeIndex index(staff);
+    const EmployeeIndex index(staff, staffColumns(staff, state.choices));
     const std::string addressColumn = state.choice("address");
     EmployeeHits out;
     for (const KindInfo& kind : kKinds) {
@@ -118,13 +111,6 @@ void addEmployeeIssues(RunState& state, const EmployeeHits& hits) {
         state.addIssue({h.vendorRow, probe.kind, match});
         state.addFinding({0.0, match, 0, probe.kind});
     }
-}
-
-std::vector<size_t> staffIdentityColumns(const intake::DataTable& staff) {
-    std::vector<size_t> out;
-    for (size_t c = 0; c < staff.columnCount(); ++c)
-        if (isIdentityColumn(text::toLower(staff.columns[c]))) out.push_back(c);
-    return out;
 }
 
 } // namespace corvanel::audit

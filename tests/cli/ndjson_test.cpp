@@ -1,6 +1,7 @@
 // `audit --format ndjson`: every line is JSON, the lines agree with the result, finding ids survive a
 // reordering of the master, and a baseline marks findings new or known.
 #include "cli/cli_run.hpp"
+#include "ndjson_out.hpp"
 #include "temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -107,7 +108,7 @@ TEST(Ndjson, LinesAgreeWithTheJsonResult) {
         ASSERT_FALSE(all.empty()) << c.what;
         const json& header = all.front();
         EXPECT_EQ(header.at("type"), "header") << c.what;
-        EXPECT_EQ(header.at("schemaVersion"), 2) << c.what;
+        EXPECT_EQ(header.at("schemaVersion"), 3) << c.what;
         EXPECT_EQ(header.at("metrics").at("vendors").dump(), whole["result"]["metrics"][0]["value"].get<std::string>());
         EXPECT_EQ(header.at("metrics").at("withIssues").dump(), whole["result"]["metrics"][1]["value"].get<std::string>());
         EXPECT_EQ(header.at("metrics").at("highRisk").dump(), whole["result"]["metrics"][2]["value"].get<std::string>());
@@ -173,8 +174,47 @@ TEST(Ndjson, LargeGroupIsListedOnceInItsFinding) {
     const json& issue = rows[0].at("issues").at(0);
     EXPECT_EQ(issue.at("finding"), findings[0].at("id"));
     EXPECT_FALSE(issue.contains("vendors"));
-    EXPECT_EQ(issue.at("review").at("vendor"), "G-0");
-    EXPECT_EQ(issue.at("review").at("facts").at(0), "acct0001");
+    // What a review is keyed by is not repeated on every issue: the row carries the vendor key, the
+    // finding the value's key.
+    EXPECT_EQ(rows[0].at("key"), "G-0");
+    EXPECT_FALSE(issue.contains("review"));
+    EXPECT_EQ(issue.dump(), json({{"kind", "shared-bank"}, {"id", issue.at("id")}, {"finding", findings[0].at("id")}}).dump());
+}
+
+// A reader can key a review decision (and so the issue id) from the lines alone: the row's key, the
+// issue's kind, and its subject and facts from what the issue and its finding hold.
+TEST(Ndjson, WhatAnIssueIsReviewedByFollowsFromTheLines) {
+    TempDir dir;
+    auto rows = kRows;
+    rows.push_back(",Acme Tools,DE777,IBAN-7,x@gmail.com");  // no ID: keyed by name
+    for (const auto& args : {std::vector<std::string>{"--sample"}, {dir.file("v.csv", master(rows))}}) {
+        const auto all = ndjson(args);
+        std::map<std::string, json> findings;
+        for (const auto& f : ofType(all, "finding")) findings[f.at("id").get<std::string>()] = f;
+        size_t checked = 0;
+        for (const auto& row : ofType(all, "row")) {
+            const std::string vendor = row.at("key");
+            for (const auto& issue : row.at("issues")) {
+                const std::string kind = issue.at("kind");
+                std::string subject, fact0, fact1;
+                if (issue.contains("finding") && kind != "lookalike") {
+                    fact0 = findings.at(issue.at("finding").get<std::string>()).at("key");
+                } else if (kind == "lookalike") {
+                    subject = issue.at("subject");
+                    // The pair's finding lists both vendors and their name keys in one order.
+                    const json& f = findings.at(issue.at("finding").get<std::string>());
+                    const size_t own = f.at("vendors").at(0).at("row") == row.at("row") ? 0 : 1;
+                    fact0 = f.at("nameKeys").at(own);
+                    fact1 = f.at("nameKeys").at(1 - own);
+                } else if (issue.contains("employee")) {
+                    subject = fact0 = issue.at("key");
+                }
+                EXPECT_EQ(issue.at("id"), idText(issueId(kind, vendor, subject, fact0, fact1))) << row.dump();
+                ++checked;
+            }
+        }
+        EXPECT_GT(checked, 5u);
+    }
 }
 
 TEST(Ndjson, FindingIdsDoNotDependOnRowOrder) {

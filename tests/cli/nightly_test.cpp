@@ -196,7 +196,7 @@ TEST(Nightly, VendorsWithoutAnIdAreNeverMerged) {
         if (f.at("kind") == "employee-phone") employeeMatches[f["vendors"][0]["name"]] = f.at("baseline");
     EXPECT_EQ(employeeMatches, (std::map<std::string, std::string>{{"Gamma Works", "known"}, {"Omega Trading", "new"}}));
     std::set<std::string> keys;
-    for (const auto& row : ofType(o.all, "row")) keys.insert(row["issues"][0]["review"]["vendor"].get<std::string>());
+    for (const auto& row : ofType(o.all, "row")) keys.insert(row["key"].get<std::string>());
     EXPECT_EQ(keys, (std::set<std::string>{"(no ID) gamma works", "(no ID) omega trading"}));
 }
 
@@ -206,7 +206,7 @@ TEST(Nightly, RepeatedNamesWithoutAnIdAreToldApartByTheirDetails) {
     const Night o = night(v, dir.path("out.ndjson"));
     ASSERT_EQ(o.code, 0) << o.err;
     std::vector<std::string> keys;
-    for (const auto& row : ofType(o.all, "row")) keys.push_back(row["issues"][0]["review"]["vendor"]);
+    for (const auto& row : ofType(o.all, "row")) keys.push_back(row["key"]);
     std::sort(keys.begin(), keys.end());
     EXPECT_EQ(keys, (std::vector<std::string>{"acme | bank=IBAN-1", "acme | bank=IBAN-2", "acme | bank=IBAN-2 #2", "beta"}));
 }
@@ -219,7 +219,7 @@ TEST(Nightly, ADecisionOnAVendorWithoutAnIdIsItsOwn) {
     ASSERT_EQ(o.code, 0) << o.err;
     std::string gamma;
     for (const auto& row : ofType(o.all, "row"))
-        if (row["name"] == "Gamma Works") gamma = row["issues"][0]["review"]["vendor"];
+        if (row["name"] == "Gamma Works") gamma = row["key"];
     const std::string store = dir.path("reviews.sqlite");
     review::DecisionStore(store).record({{{gamma, "missing-tax", ""}, review::fingerprintOf({"", ""}), review::Status::notAnIssue, "", "ana", 0}});
     const auto failOn = run({"audit", v, "--quiet", "--reviews", store, "--fail-on", "low"});
@@ -251,12 +251,68 @@ TEST(Nightly, TheStaffColumnsAreToldAndAListWithoutThemWarned) {
     const std::string english = dir.file("staff.csv", "employee,phone,iban\nEva,+49 30 1,DE00 1\n");
     const std::string german = dir.file("personal.csv", "Mitarbeiter,Kontonummer,Handy,Wohnort\nEva,DE00 1,+49 30 1,Berlin\n");
     const auto told = run({"audit", v, "--staff", english, "--no-progress", "--json", dir.path("o.json")});
-    EXPECT_NE(told.err.find("\nstaff <- phone, iban\n"), std::string::npos) << told.err;
+    EXPECT_NE(told.err.find("\nstaff: phone <- phone, bank <- iban\n"), std::string::npos) << told.err;
     const auto warned = run({"audit", v, "--staff", german, "--no-progress", "--json", dir.path("o.json")});
     EXPECT_EQ(warned.code, 0);
     EXPECT_NE(warned.err.find("warning: staff " + german + ": no column recognised as a bank account, phone or address"),
               std::string::npos)
         << warned.err;
+}
+
+// A German employee list: only "Bankverbindung" is found by its name; --staff-column names the others
+// (or drops one), and the employee checks follow.
+TEST(Nightly, StaffColumnsNamedOnTheCommandLineAreCompared) {
+    TempDir dir;
+    const std::string v = dir.file("v.csv",
+                                   "id,name,phone,address,bankaccount\n"
+                                   "V-1,Acme Tools,+49 30 1234567,Hauptstrasse 5 Berlin,DE00 1111 2222\n"
+                                   "V-2,Borealis Freight,+49 40 7654321,Ring 9 Hamburg,DE00 3333 4444\n");
+    const std::string staff = dir.file("personal.csv",
+                                       "Mitarbeiter,Bankverbindung,Handy,Wohnort\n"
+                                       "Eva,DE00 3333 4444,+49 30 1234567,Hauptstrasse 5 Berlin\n");
+    auto kinds = [&](std::vector<std::string> extra) {
+        std::vector<std::string> args = {"audit", v, "--staff", staff, "--no-progress", "--format", "ndjson", "--json", "-"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const auto o = run(args);
+        EXPECT_EQ(o.code, 0) << o.err;
+        std::multiset<std::string> out;
+        for (const auto& f : ofType(lines(o.out), "finding"))
+            if (f["kind"].get<std::string>().starts_with("employee-")) out.insert(f["kind"].get<std::string>() + " " + f["vendors"][0]["id"].get<std::string>());
+        return std::make_pair(out, o.err);
+    };
+    const auto [byName, byNameErr] = kinds({});
+    EXPECT_EQ(byName, (std::multiset<std::string>{"employee-bank V-2"}));
+    EXPECT_NE(byNameErr.find("\nstaff: bank <- Bankverbindung\n"), std::string::npos) << byNameErr;
+
+    const auto [named, namedErr] = kinds({"--staff-column", "phone=Handy", "--staff-column", "address=Wohnort"});
+    EXPECT_EQ(named, (std::multiset<std::string>{"employee-bank V-2", "employee-phone V-1", "employee-address V-1"}));
+    EXPECT_NE(namedErr.find("\nstaff: bank <- Bankverbindung, phone <- Handy, address <- Wohnort\n"), std::string::npos)
+        << namedErr;
+    // The choices are part of the mapping a baseline is compared with.
+    const auto header = lines(run({"audit", v, "--staff", staff, "--quiet", "--format", "ndjson", "--json", "-",
+                                   "--staff-column", "phone=handy"}).out).at(0);
+    EXPECT_EQ(header["columnMapping"]["staff.phone"], "handy");
+
+    // An empty KEY drops the column found by its name: no employee checks are left, and that is said.
+    const auto [none, noneErr] = kinds({"--staff-column", "bank="});
+    EXPECT_TRUE(none.empty());
+    EXPECT_NE(noneErr.find("no employee checks run"), std::string::npos) << noneErr;
+
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"audit", v, "--staff", staff, "--staff-column", "fax=Handy"}, "--staff-column expects FIELD=KEY with FIELD one of bank, phone, address"},
+        {{"audit", v, "--staff", staff, "--staff-column", "phone"}, "--staff-column expects FIELD=KEY"},
+        {{"audit", v, "--staff", staff, "--staff-column", "phone=Mobil"}, "--staff-column phone=Mobil: no column 'Mobil' in staff " + staff +
+                                                                           "; its columns are mitarbeiter (Mitarbeiter), bankverbindung (Bankverbindung)"},
+        {{"audit", v, "--staff-column", "phone=Handy"}, "--staff-column needs --staff FILE or --sample"},
+    };
+    for (const auto& c : cases) {
+        const auto o = run(c.args);
+        EXPECT_EQ(o.code, 2) << c.message;
+        EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
+    }
 }
 
 TEST(Nightly, OutputsAreCheckedBeforeTheRun) {

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Installs the Debian package on a fresh Debian 12 root and uses it there, as a user of a pristine
-# system would: debootstrap (minbase), `apt-get install ./corvanel_*.deb` fetching the dependencies
-# from Debian (without Recommends, see below), `corvanel audit --sample`, the desktop program started with a vendor master and an
+# Installs the Debian packages on a fresh Debian 12 root and uses them there, as a user of a pristine
+# system would: debootstrap (minbase); first the command-line package alone, as a server installs
+# it (`apt-get install ./corvanel-cli_*.deb`: its dependencies come from Debian, no Qt library may
+# come with them; `corvanel audit --sample`, its manual page and completions); then the desktop
+# package next to it (without Recommends, see below), the desktop program started with a vendor master and an
 # employee list on an X server (Xvfb, on this machine's side), closed as a window manager would
 # (exit code 0 expected), and the file association as xdg-mime reads it. Leaves a screenshot and
 # the logs in OUT_DIR and prints how long each part took.
@@ -10,25 +12,27 @@
 # (proc, a tmpfs for /dev/shm) are made in a private mount namespace and end with it.
 # Needs root, network access to the Debian mirror (CORVANEL_DEBIAN_MIRROR, default deb.debian.org),
 # debootstrap, Xvfb, ImageMagick and python3-xlib (scripts/apt/; this machine's /usr/bin/python3 is used).
-# Usage: install_root_test.sh PACKAGE.deb [OUT_DIR]
+# Usage: install_root_test.sh CLI_PACKAGE.deb DESKTOP_PACKAGE.deb [OUT_DIR]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
 if [ "${1:-}" != "--inside" ]; then
-  [ $# -ge 1 ] && [ -f "$1" ] || { echo "usage: install_root_test.sh PACKAGE.deb [OUT_DIR]" >&2; exit 2; }
-  deb=$(realpath "$1")
-  out=$(realpath -m "${2:-$(dirname "$deb")/install-root}")
+  [ $# -ge 2 ] && [ -f "$1" ] && [ -f "$2" ] ||
+    { echo "usage: install_root_test.sh CLI_PACKAGE.deb DESKTOP_PACKAGE.deb [OUT_DIR]" >&2; exit 2; }
+  cli_deb=$(realpath "$1")
+  deb=$(realpath "$2")
+  out=$(realpath -m "${3:-$(dirname "$deb")/install-root}")
   rm -rf "$out" && mkdir -p "$out"
   work=$(mktemp -d /tmp/corvanel-root.XXXXXX)
   trap 'rm -rf --one-file-system "$work"' EXIT
   start=$(date +%s)
-  unshare --mount --propagation private --fork -- bash "$0" --inside "$deb" "$out" "$work/root"
+  unshare --mount --propagation private --fork -- bash "$0" --inside "$cli_deb" "$deb" "$out" "$work/root"
   rm -rf --one-file-system "$work"
   echo "install test: passed in $(($(date +%s) - start)) s, the root removed"
   exit 0
 fi
 
-deb=$2 out=$3 root=$4
+cli_deb=$2 deb=$3 out=$4 root=$5
 mirror=${CORVANEL_DEBIAN_MIRROR:-http://deb.debian.org/debian}
 version=$(dpkg-deb -f "$deb" Version)
 desktop_file=$(dpkg-deb -c "$deb" | sed -n 's|.*\./usr/share/applications/\(.*\.desktop\)$|\1|p')
@@ -68,21 +72,31 @@ deb http://deb.debian.org/debian-security bookworm-security main
 EOF
 mount -t proc proc "$root/proc"
 mkdir -p "$root/dev/shm" && mount -t tmpfs -o mode=1777 tmpfs "$root/dev/shm"
-cp "$deb" "$root/tmp/"
+cp "$cli_deb" "$deb" "$root/tmp/"
 timed apt-update in_root apt-get -o Acquire::Retries=3 update
+
+# The command-line package alone.
+timed apt-install-cli in_root apt-get -o Acquire::Retries=3 -o Dpkg::Options::=--force-unsafe-io install -y \
+  --no-install-recommends "/tmp/$(basename "$cli_deb")"
+grep -E '^(Need to get|After this operation)' "$out/apt-install-cli.log" | sed 's/^/install test: corvanel-cli: /' || true
+qt=$(in_root dpkg-query -W -f '${Package}\n' | grep -E 'qt6|qml6|^libx11-|^libgl1' || true)
+[ -z "$qt" ] || fail "installing corvanel-cli brought graphical libraries: $(echo $qt)"
+[ "$(in_root corvanel --version)" = "corvanel $version" ] || fail "corvanel --version does not say $version"
+in_root corvanel audit --sample >"$out/audit-sample.txt" 2>&1 || fail "corvanel audit --sample failed: $(tail -n 3 "$out/audit-sample.txt")"
+[ -s "$out/audit-sample.txt" ] || fail "corvanel audit --sample printed nothing"
+status=0
+in_root corvanel audit --sample --quiet --fail-on high >"$out/audit-fail-on.txt" 2>&1 || status=$?
+[ "$status" -eq 3 ] || fail "corvanel audit --sample --fail-on high ended with $status, not 3"
+[ -s "$root/usr/share/man/man1/corvanel.1.gz" ] || fail "no manual page for corvanel"
+[ -s "$root/usr/share/bash-completion/completions/corvanel" ] || fail "no bash completion"
+[ -s "$root/usr/share/zsh/vendor-completions/_corvanel" ] || fail "no zsh completion"
+echo "install test: corvanel-cli alone installed and ran (no Qt library installed)"
 # Without Recommends: the package's Depends alone must give working programs (and the download is
 # a third smaller). dpkg's unsafe I/O skips syncs that only matter on a crash.
 timed apt-install in_root apt-get -o Acquire::Retries=3 -o Dpkg::Options::=--force-unsafe-io install -y \
   --no-install-recommends "/tmp/$(basename "$deb")"
-grep -E '^(Need to get|After this operation)' "$out/apt-install.log" | sed 's/^/install test: /' || true
-
-# The command-line program.
-[ "$(in_root corvanel --version)" = "corvanel $version" ] || fail "corvanel --version does not say $version"
-in_root corvanel audit --sample >"$out/audit-sample.txt" 2>&1 || fail "corvanel audit --sample failed: $(tail -n 3 "$out/audit-sample.txt")"
-[ -s "$out/audit-sample.txt" ] || fail "corvanel audit --sample printed nothing"
-for page in corvanel corvanel-desktop; do
-  [ -s "$root/usr/share/man/man1/$page.1.gz" ] || fail "no manual page for $page"
-done
+grep -E '^(Need to get|After this operation)' "$out/apt-install.log" | sed 's/^/install test: corvanel: /' || true
+[ -s "$root/usr/share/man/man1/corvanel-desktop.1.gz" ] || fail "no manual page for corvanel-desktop"
 
 # The desktop program with two files, on an X server of this machine (the root reaches its
 # abstract socket, so no folder of this machine is shared with the root).
