@@ -10,10 +10,6 @@
 
 namespace corvanel::cli {
 
-// Every recorded change, oldest first, as a table: Vendor, Issue, Subject, Status, Note, Reviewer,
-// Time (UTC, ISO 8601), In force ("yes" on the change that is the issue's current decision).
-IssueTable reviewHistoryTable(const review::DecisionStore& store);
-
 struct ReviewsOptions {
     std::string path;
     std::string csvOut;

@@ -18,11 +18,12 @@
 #include <vector>
 
 #include "app_entry.hpp"
-#include "arguments.hpp"
+#include "arguments/arguments.hpp"
 #include "platform.hpp"
 #include "window_rules.hpp"
 
 namespace corvanel::host {
+using namespace corvanel::arguments;
 namespace {
 
 // Longest wait for the first frame before the window is displayed anyway: a window that never

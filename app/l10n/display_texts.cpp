@@ -168,6 +168,13 @@ constexpr DisplayText kTexts[] = {
      "Review page button that saves every issue with its decision as a CSV file"},
     {"Review CSV saved.",
      "notice after the review CSV is saved"},
+    {"Export review history",
+     "Review page button that saves every decision ever taken in the review file, with its changes, as a CSV file"},
+    {"Review history saved.",
+     "notice after the review history CSV is saved"},
+    {"{n} decisions were made for a vendor without an ID under a key several vendors share now; they apply to "
+     "none of them until decided again.",
+     "notice when a result is reviewed; {n} is a count of stored decisions that several vendors without an ID fit"},
     {kSearchRows, "search box hint above the issue table"},
     {"No matching rows", "issue table line when the search matches no row"},
     {"Vendor", "issue table column"},

@@ -133,7 +133,6 @@ void autoMapColumns(const TableMap& tables, ColumnChoices& choices, const std::v
     intake::TextList normalized;
     std::optional<Candidates> candidates;
     for (const auto& field : fields) {
-        if (field.kind != OptionKind::column) continue;
         const auto* table = tables.find(field.input);
         if (!table || !*table) continue;
         const std::string* current = choices.find(field.key);

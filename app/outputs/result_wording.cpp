@@ -78,4 +78,17 @@ std::vector<std::string> ResultWording::row(const IssueTable& table, size_t row)
             audit::rowDetails(result_.parts, audit::issuesOfRow(result_.parts, row), audit::kMaxDetailsBytes, style_)};
 }
 
+std::vector<std::string> searchCells(const AuditResult& result, const IssueTable& table, size_t row,
+                                     const l10n::Language& language) {
+    if (language.english()) return table.rows[row];
+    return ResultWording(result, language, false).row(table, row);
+}
+
+review::RowWording reviewRowWording(std::shared_ptr<const AuditResult> result, const l10n::Language& language) {
+    if (!result || result->tables.empty()) return {};
+    // One wording for every row; it reads the result the closure keeps alive.
+    auto wording = std::make_shared<const ResultWording>(*result, language, false);
+    return {[result, wording](uint32_t row) { return wording->row(result->tables.front(), row); }, wording->style()};
+}
+
 } // namespace corvanel::outputs

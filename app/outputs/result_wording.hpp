@@ -6,8 +6,10 @@
 #include "audit/texts.hpp"
 #include "l10n/language.hpp"
 #include "records/audit_result.hpp"
+#include "review/review_table.hpp"
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,5 +53,13 @@ private:
     l10n::Language language_;
     audit::TextStyle style_;
 };
+
+// The words a search looks in, in `language`: row `row` of one of the result's tables as
+// ResultWording::row words it, never isolated (a typed query holds no isolation marks).
+std::vector<std::string> searchCells(const AuditResult& result, const IssueTable& table, size_t row,
+                                     const l10n::Language& language);
+// The Review table's rows in `language` for its search: the issue table's rows as searchCells words
+// them and the kind chips in the language. Safe to call from the thread that builds the table.
+review::RowWording reviewRowWording(std::shared_ptr<const AuditResult> result, const l10n::Language& language);
 
 } // namespace corvanel::outputs

@@ -31,7 +31,8 @@ void writeReviewCsv(const review::ReviewTable& table, const std::function<void(s
     piece += "\r\n";
     if (table.result()) {
         const AuditParts& parts = table.result()->parts;
-        for (uint32_t r = 0; r < table.size(); ++r) {
+        // As the Review page ranks them: by severity, then by the strength of the evidence.
+        for (const uint32_t r : table.view({}, review::ReviewSort::evidence)) {
             const review::ReviewRow& row = table.row(r);
             const std::string_view key = parts.vendorKeys[row.vendorRow];
             for (const IssuePart& issue : audit::issuesOfRow(parts, r)) {

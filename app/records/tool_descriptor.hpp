@@ -12,8 +12,6 @@
 
 namespace corvanel {
 
-enum class OptionKind { column, text, choice };
-
 struct InputSpec {
     std::string id;
     std::string label;
@@ -22,13 +20,12 @@ struct InputSpec {
     bool optional = false;
 };
 
+// A field of the analysis and the column of an input's table it is read from.
 struct FieldSpec {
     std::string key;
     std::string label;
     std::string input;  // id of the InputSpec whose table the column comes from
-    OptionKind kind = OptionKind::column;
     std::vector<std::string> aliases;  // lower-case header words; the first is preferred
-    std::vector<std::string> choices;  // offered when kind is choice
     bool optional = true;
 };
 

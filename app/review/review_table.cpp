@@ -12,8 +12,8 @@ KindMask chipBit(PartKind k) { return kindBit(k == PartKind::lookalikeMore ? Par
 
 } // namespace
 
-ReviewTable::ReviewTable(std::shared_ptr<const AuditResult> result, const DecisionIndex* decisions)
-    : result_(std::move(result)) {
+ReviewTable::ReviewTable(std::shared_ptr<const AuditResult> result, const DecisionIndex* decisions, RowWording wording)
+    : result_(std::move(result)), wording_(std::move(wording)) {
     if (!result_ || result_->tables.empty()) return;
     const AuditParts& parts = result_->parts;
     const IssueTable& table = result_->tables.front();
@@ -29,7 +29,7 @@ ReviewTable::ReviewTable(std::shared_ptr<const AuditResult> result, const Decisi
         row.vendorRow = part.row;
         row.issueCount = part.count;
         row.cluster = kNoCluster;
-        row.severity = r < table.rowSeverities.size() && table.rowSeverities[r] ? *table.rowSeverities[r] : Severity::info;
+        row.severity = part.severity;
     }
     // The issues are grouped by vendor row; each group belongs to that vendor's table row.
     for (uint32_t k = 0; k < parts.issues.size();) {
@@ -45,12 +45,12 @@ ReviewTable::ReviewTable(std::shared_ptr<const AuditResult> result, const Decisi
         k = end;
     }
 
-    // The statuses, and the search text with the index of issue keys, touch different members: on a
+    // The statuses, and the search copy with the index of issue keys, touch different members: on a
     // large result they are built side by side.
     const unsigned workers = parts.issues.size() + n >= 20'000 ? audit::workersFor(2) : 1;
     audit::forEachInParallel(2, workers, [&](unsigned, size_t job) {
         if (job == 1) {
-            buildSearchText();
+            buildSearch();
             buildKeyIndex();
             return;
         }

@@ -9,9 +9,11 @@
 #include "audit/texts.hpp"
 #include "records/audit_result.hpp"
 #include "review/decision_index.hpp"
+#include "text/row_search.hpp"
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -146,14 +148,27 @@ struct IssueSelector {
     static constexpr uint32_t kAllIssues = UINT32_MAX;
 };
 
+// How rows read where the Review page shows them; its search looks in these words: a row's cells as
+// the results view words them (vendor, issue count, details: `cells`, from ResultWording::row) and the
+// chips of its issue kinds, worded by `style` (kindText). Empty: the result's own English cells and
+// English chips. See outputs::reviewRowWording.
+struct RowWording {
+    std::function<std::vector<std::string>(uint32_t row)> cells;
+    audit::TextStyle style;
+};
+
 class ReviewTable {
 public:
     // An empty table (no result).
     ReviewTable() = default;
     // Builds the rows of `result`'s first issue table and applies `decisions` (may be null: every
     // issue open). The table keeps `result` alive; `decisions` is only read here (and copied where
-    // they apply). On a large result a second thread builds the search text meanwhile.
-    explicit ReviewTable(std::shared_ptr<const AuditResult> result, const DecisionIndex* decisions = nullptr);
+    // they apply). On a large result a second thread builds the search copy meanwhile, from the rows
+    // as `wording` words them (which must then be safe to call from that thread).
+    explicit ReviewTable(std::shared_ptr<const AuditResult> result, const DecisionIndex* decisions = nullptr,
+                         RowWording wording = {});
+    // Another language: the search copy is made again from the rows in `wording`, at the next search.
+    void setRowWording(RowWording wording);
 
     size_t size() const { return rows_.size(); }
     const ReviewRow& row(uint32_t r) const { return rows_[r]; }
@@ -165,8 +180,9 @@ public:
     static constexpr uint32_t kNoRow = UINT32_MAX;
     const std::shared_ptr<const AuditResult>& result() const { return result_; }
 
-    // The rows that pass `filter` and whose cells (vendor, issue count, details, as in the results
-    // view's search) contain `search` (trimmed, case-insensitive; empty matches all), sorted.
+    // The rows that pass `filter` and whose words (vendor, issue count, details, as in the results
+    // view's search, and the kind chips; see RowWording) contain `search` (trimmed, case-insensitive;
+    // empty matches all), sorted.
     std::vector<uint32_t> view(const ReviewFilter& filter, ReviewSort sort = ReviewSort::table, bool descending = false,
                                std::string_view search = {}) const;
 
@@ -224,7 +240,7 @@ private:
     // Takes `d` into the issues with its key; their rows are added to `touched`.
     void take(const Decision& d, std::vector<uint32_t>& touched);
     void summarise(uint32_t r);
-    void buildSearchText();
+    void buildSearch() const;
     void buildClusters();
     void buildVendorOrder() const;
     void buildEvidenceKeys() const;
@@ -244,8 +260,9 @@ private:
     std::vector<uint32_t> tableRowOfVendor_;      // per vendor-master row
     mutable std::vector<uint32_t> vendorRank_;    // per row: place in label order; built on first use
     mutable std::vector<uint32_t> evidenceKey_;   // per row: its evidence sort key; built on first use
-    std::string searchText_;                      // per row: its cells lower-cased, '\0' between
-    std::vector<uint32_t> searchStart_;           // row r's text: [searchStart_[r], searchStart_[r + 1])
+    RowWording wording_;
+    mutable RowSearch search_;                    // per row: its words lower-cased (label first)
+    mutable bool searchStale_ = true;             // search_ is not made from wording_ yet
     std::vector<uint32_t> clusterStart_, clusterRows_;
 };
 

@@ -169,7 +169,7 @@ std::string decisionTime(int64_t timeMs) {
 std::string decisionTimeIso(int64_t timeMs) {
     const UtcTime t = utcTime(timeMs);
     char buffer[48];
-    std::snprintf(buffer, sizeof buffer, "%d-%02u-%02uT%02d:%02d:%02dZ", t.year, t.month, t.day,
+    std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02uT%02d:%02d:%02dZ", t.year, t.month, t.day,
                   static_cast<int>(t.second / 3600), static_cast<int>(t.second / 60 % 60),
                   static_cast<int>(t.second % 60));
     return buffer;

@@ -64,7 +64,7 @@ std::string decidedLine(const IssueDetail& issue, const audit::TextStyle& style 
 
 // A decision's time: "2025-03-07 14:05 UTC" (UTC, to the minute; never translated).
 std::string decisionTime(int64_t timeMs);
-// The same for files: ISO 8601 in UTC to the second, "2025-03-07T14:05:59Z".
+// The same for files: ISO 8601 in UTC to the second, four-digit years, "2025-03-07T14:05:59Z".
 std::string decisionTimeIso(int64_t timeMs);
 
 } // namespace corvanel::review

@@ -1,6 +1,7 @@
 // The rows a review view shows: filtered by severity, kind and status, searched as the results view
 // searches (any cell, lower-cased, containing the trimmed lower-cased text), sorted by one column.
 #include "review/review_table.hpp"
+#include "review/review_texts.hpp"
 
 #include "audit/lookalike.hpp"
 #include "text/unicode.hpp"
@@ -9,16 +10,6 @@
 
 namespace corvanel::review {
 namespace {
-
-// `cell` lower-cased, written at `out`: ASCII in one pass; returns false, having written part of it,
-// at the first byte outside ASCII.
-bool lowerAscii(char* out, std::string_view cell) {
-    for (char c : cell) {
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-        *out++ = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    }
-    return true;
-}
 
 // Kind order as a number where the first kinds present weigh most, inverted so that ascending
 // order puts rows with earlier kinds first.
@@ -31,44 +22,32 @@ uint32_t kindsKey(KindMask kinds) {
 
 } // namespace
 
-void ReviewTable::buildSearchText() {
+void ReviewTable::buildSearch() const {
     const IssueTable& table = result_->tables.front();
-    size_t bytes = 0;
-    for (uint32_t r = 0; r < rows_.size(); ++r)
-        for (const std::string& cell : table.rows[r]) bytes += cell.size() + 1;
-    // Written in place into a buffer of the ASCII size; a cell with other characters goes through
-    // the Unicode mapping, whose result may be longer or shorter.
-    searchText_.resize(bytes);
-    searchStart_.resize(rows_.size() + 1);
-    size_t at = 0;
-    std::string lowered;
-    for (uint32_t r = 0; r < rows_.size(); ++r) {
-        searchStart_[r] = static_cast<uint32_t>(at);
-        for (const std::string& cell : table.rows[r]) {
-            if (at + cell.size() + 1 > searchText_.size()) searchText_.resize(at + cell.size() + 1 + bytes / 16);
-            if (lowerAscii(searchText_.data() + at, cell)) {
-                at += cell.size();
-            } else {
-                lowered = text::toLower(cell);
-                if (at + lowered.size() + 1 > searchText_.size()) searchText_.resize(at + lowered.size() + 1 + bytes / 16);
-                searchText_.replace(at, lowered.size(), lowered);
-                at += lowered.size();
-            }
-            // Every cell is followed by '\0', so a match never runs from one cell into the next.
-            searchText_[at++] = '\0';
+    std::vector<std::string> words;
+    search_ = RowSearch(rows_.size(), [&](size_t r) -> const std::vector<std::string>& {
+        if (wording_.cells) {
+            words = wording_.cells(static_cast<uint32_t>(r));
+        } else {
+            words = table.rows[r];
         }
-    }
-    searchStart_[rows_.size()] = static_cast<uint32_t>(at);
-    searchText_.resize(at);
+        for (PartKind k : kChipKinds)
+            if (rows_[r].kinds & kindBit(k)) words.emplace_back(kindText(k, wording_.style));
+        return words;
+    });
+    searchStale_ = false;
+}
+
+void ReviewTable::setRowWording(RowWording wording) {
+    wording_ = std::move(wording);
+    searchStale_ = true;
 }
 
 void ReviewTable::buildVendorOrder() const {
-    // The label is each row's first cell, the start of its search text.
+    // The label is each row's first word, lower-cased in the search copy (a language never words it).
+    if (searchStale_) buildSearch();
     std::vector<std::string_view> labels(rows_.size());
-    for (uint32_t r = 0; r < rows_.size(); ++r) {
-        const std::string_view text(searchText_.data() + searchStart_[r], searchStart_[r + 1] - searchStart_[r]);
-        labels[r] = text.substr(0, text.find('\0'));
-    }
+    for (uint32_t r = 0; r < rows_.size(); ++r) labels[r] = search_.cell(r, 0);
     std::vector<uint32_t> order(rows_.size());
     for (uint32_t r = 0; r < order.size(); ++r) order[r] = r;
     std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return labels[a] < labels[b]; });
@@ -117,19 +96,13 @@ std::vector<uint32_t> ReviewTable::view(const ReviewFilter& filter, ReviewSort s
     std::vector<uint32_t> out;
     if (rows_.empty()) return out;
     const std::string query = text::toLower(text::trim(search));
-    if (query.find('\0') != std::string::npos) return out;
 
-    // Rows whose text holds the query, marked in one scan of the whole block.
+    // Rows whose words hold the query, marked in one scan of the whole copy.
     std::vector<bool> found;
     if (!query.empty()) {
+        if (searchStale_) buildSearch();
         found.assign(rows_.size(), false);
-        const std::string_view all(searchText_);
-        uint32_t r = 0;
-        for (size_t at = all.find(query); at != std::string_view::npos; at = all.find(query, at)) {
-            while (searchStart_[r + 1] <= at) ++r;
-            found[r] = true;
-            at = searchStart_[r + 1];  // one match is enough: go on from the next row
-        }
+        for (size_t r : search_.find(query)) found[r] = true;
     }
 
     out.reserve(rows_.size());

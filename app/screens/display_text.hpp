@@ -19,6 +19,10 @@ inline QString qstr(std::string_view text) {
 }
 
 inline QString translated(std::string_view english) { return qstr(l10n::translate(english)); }
+// The same with its named placeholders filled in, as every text of the program fills them (l10n::Params).
+inline QString translated(std::string_view english, const l10n::Params& params) {
+    return qstr(l10n::translate(english, params));
+}
 
 // The interface language's wording and number formats, made again only when the language changes.
 inline const l10n::Language& shownLanguage() {
@@ -29,10 +33,11 @@ inline const l10n::Language& shownLanguage() {
 }
 
 // A count as the interface language writes it (grouped, Latin digits; "200,000" in English).
-inline QString shownCount(uint64_t n) {
+inline std::string shownCountText(uint64_t n) {
     const l10n::Language& language = shownLanguage();
-    return qstr(language.english() ? text::groupThousands(n) : language.numbers().count(n));
+    return language.english() ? text::groupThousands(n) : language.numbers().count(n);
 }
+inline QString shownCount(uint64_t n) { return qstr(shownCountText(n)); }
 
 // A rendered result text for the screen. Qt lays a text out in the direction of its first strong
 // character, skipping isolated values; a right-to-left text that starts with a name (a finding's list

@@ -24,10 +24,6 @@ constexpr size_t kMaxOfferedColumns = 500;
 
 std::vector<Entry> entriesOf(const FieldSpec& field, const AuditWorkspace& workspace) {
     std::vector<Entry> entries;
-    if (field.kind == OptionKind::choice) {
-        for (const auto& c : field.choices) entries.push_back({qstr(c), qstr(c)});
-        return entries;
-    }
     if (field.optional) entries.push_back({QString(), QStringLiteral("(none)")});
     const auto* table = workspace.tables().find(field.input);
     if (!table || !*table) return entries;
@@ -51,15 +47,6 @@ QString fileSummary(const intake::DataTable& table) {
     if (table.sheetName) line += QStringLiteral(" · ") + qstr(*table.sheetName);
     const auto& language = shownLanguage();
     return line + QStringLiteral(" · ") + qstr(language.text("{n} rows", {{"n", language.numbers().count(table.rowCount())}}));
-}
-
-QString kindName(OptionKind kind) {
-    switch (kind) {
-    case OptionKind::column: return QStringLiteral("column");
-    case OptionKind::choice: return QStringLiteral("choice");
-    case OptionKind::text: break;
-    }
-    return QStringLiteral("text");
 }
 
 } // namespace
@@ -149,24 +136,17 @@ void HomeModel::rebuildFields() {
             texts << entries[i].text;
             if (entries[i].value == value) current = static_cast<int>(i);
         }
-        // Rebuilt from scratch when the columns it offers change (or, for a text box, when a table
-        // is added or removed).
-        QString controlKey = qstr(field.key) + QLatin1Char('-');
-        if (field.kind == OptionKind::column) {
-            QStringList keys;
-            for (const auto& e : entries) keys << e.value;
-            controlKey += QString::number((*table)->columns.size()) + QLatin1Char('|') + keys.join(QLatin1Char('|'));
-        } else if (field.kind == OptionKind::text) {
-            controlKey += QString::number(tables.size());
-        }
+        // Rebuilt from scratch when the columns it offers change.
+        QStringList keys;
+        for (const auto& e : entries) keys << e.value;
+        const QString controlKey = qstr(field.key) + QLatin1Char('-') + QString::number((*table)->columns.size()) +
+                                   QLatin1Char('|') + keys.join(QLatin1Char('|'));
         rows.push_back({
             .fieldKey = qstr(field.key),
             .controlKey = controlKey,
             .label = translated(field.label),
-            .kind = kindName(field.kind),
             .entries = texts,
             .currentIndex = current,
-            .text = value,
         });
     }
     fields_->update(std::move(rows));
@@ -222,10 +202,6 @@ void HomeModel::chooseEntry(const QString& fieldKey, int entryIndex) {
         workspace_.chooseColumn(field.key, value.toStdString());
         return;
     }
-}
-
-void HomeModel::chooseText(const QString& fieldKey, const QString& text) {
-    workspace_.chooseColumn(fieldKey.toStdString(), text.trimmed().toStdString());
 }
 
 void HomeModel::run(bool narrow, QObject* origin) {

@@ -66,7 +66,6 @@ public:
     Q_INVOKABLE void chooseFile(const QString& inputId, QObject* origin);
     Q_INVOKABLE void loadFileAt(const QString& inputId, const QUrl& file, QObject* origin);
     Q_INVOKABLE void chooseEntry(const QString& fieldKey, int entryIndex);
-    Q_INVOKABLE void chooseText(const QString& fieldKey, const QString& text);
     // Starts a run; on success and when `narrow`, asks for the results page (openResultsPage).
     Q_INVOKABLE void run(bool narrow, QObject* origin);
 

@@ -31,9 +31,7 @@ ResultsModel::ResultsModel(AuditWorkspace& workspace, QObject* parent)
       findings_(new ListModel<FindingRow>(this)),
       rows_(new ListModel<IssueRow>(this)) {
     subscription_ = workspace_.subscribe([this](Changes changes) { update(changes); });
-    rebuildMetrics();
-    rebuildFindings();
-    rebuildRows();
+    refresh();
 }
 
 ResultsModel::~ResultsModel() { workspace_.unsubscribe(subscription_); }
@@ -63,6 +61,10 @@ void ResultsModel::update(Changes changes) {
 }
 
 void ResultsModel::refresh() {
+    // The search looks in the rows as they show, in the interface language.
+    workspace_.setRowWording([language = shownLanguage()](const AuditResult& result, const IssueTable& table, size_t row) {
+        return outputs::searchCells(result, table, row, language);
+    });
     rebuildMetrics();
     rebuildFindings();
     rebuildRows();

@@ -28,18 +28,15 @@ QVariant FieldRow::data(int role) const {
     case Role::fieldKey: return fieldKey;
     case Role::controlKey: return controlKey;
     case Role::label: return label;
-    case Role::kind: return kind;
     case Role::entries: return entries;
     case Role::currentIndex: return currentIndex;
-    case Role::text: return text;
     }
     return {};
 }
 
 QHash<int, QByteArray> FieldRow::roleNames() {
     return names<Role>({{Role::fieldKey, "fieldKey"}, {Role::controlKey, "controlKey"}, {Role::label, "label"},
-                        {Role::kind, "kind"}, {Role::entries, "entries"}, {Role::currentIndex, "currentIndex"},
-                        {Role::text, "text"}});
+                        {Role::entries, "entries"}, {Role::currentIndex, "currentIndex"}});
 }
 
 QVariant MetricRow::data(int role) const {

@@ -24,16 +24,14 @@ struct InputRow {
     bool operator==(const InputRow&) const = default;
 };
 
-// One field's control: a drop-down of entries or a text box.
+// One field's control: a drop-down of the columns it can be read from.
 struct FieldRow {
-    enum class Role { fieldKey = Qt::UserRole, controlKey, label, kind, entries, currentIndex, text };
+    enum class Role { fieldKey = Qt::UserRole, controlKey, label, entries, currentIndex };
     QString fieldKey;
     QString controlKey;  // changes when the control must be built anew (its offered columns changed)
     QString label;
-    QString kind;  // "column", "choice" or "text"
     QStringList entries;
     int currentIndex = -1;
-    QString text;
 
     const QString& key() const { return controlKey; }
     QVariant data(int role) const;

@@ -68,6 +68,14 @@ void SaveFlow::saveReviewCsv(QObject* origin) {
          origin);
 }
 
+void SaveFlow::saveReviewHistory(QObject* origin) {
+    const auto history = history_ ? history_() : std::nullopt;
+    if (!history) return;
+    save(SaveRequest{QString::fromStdString(outputs::reviewHistoryCsvFileName()), utf8(outputs::reviewHistoryCsv(*history)),
+                     translated("Review history saved.")},
+         origin);
+}
+
 void SaveFlow::save(const std::optional<SaveRequest>& request, QPointer<QObject> origin) {
     if (!request) return;
     QPointer<SaveFlow> self(this);

@@ -1,7 +1,8 @@
-// Saving the results: the printable report and the shown table's CSV, each through the save
-// dialog to a file replaced in one step, with a notice of the outcome.
+// Saving the results: the printable report, the shown table's CSV and the review's CSVs, each through
+// the save dialog to a file replaced in one step, with a notice of the outcome.
 #pragma once
 #include "file_dialogs.hpp"
+#include "review/decision.hpp"
 #include "workspace/workspace.hpp"
 
 #include <QByteArray>
@@ -52,12 +53,18 @@ public:
     // and saveReviewCsv() writes them.
     using ReviewSource = std::function<const review::ReviewTable*()>;
     void setReviewSource(ReviewSource source) { reviews_ = std::move(source); }
+    // Every change recorded in the review file, oldest first (nullopt: reviews are off or the file
+    // cannot be read): saveReviewHistory() writes them.
+    using HistorySource = std::function<std::optional<std::vector<review::Decision>>()>;
+    void setHistorySource(HistorySource source) { history_ = std::move(source); }
 
     // `origin` is the view that asked: no notice once it is gone.
     Q_INVOKABLE void saveReport(QObject* origin);
     Q_INVOKABLE void saveCsv(QObject* origin);
     // Every issue of every flagged vendor with its decision, as the command line's review CSV.
     Q_INVOKABLE void saveReviewCsv(QObject* origin);
+    // Every decision of the review file and its changes, as the command line's `reviews --csv`.
+    Q_INVOKABLE void saveReviewHistory(QObject* origin);
 
 signals:
     // A transient notice (4 s snack bar), untranslated.
@@ -71,6 +78,7 @@ private:
     TextsFn reportTexts_;
     TextsFn csvTexts_;
     ReviewSource reviews_;
+    HistorySource history_;
 };
 
 } // namespace corvanel::screens

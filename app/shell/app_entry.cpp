@@ -4,7 +4,7 @@
 #include "shell/services/system_locales.hpp"
 
 #include "host/app_entry.hpp"
-#include "host/arguments.hpp"
+#include "arguments/arguments.hpp"
 
 #include <QQmlEngine>
 
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-// The arguments name the files to open (see host/arguments.hpp).
+// The arguments name the files to open (see arguments/arguments.hpp).
 extern "C" CORVANEL_APP_EXPORT int corvanel_app_main(QQuickWindow* window, QQmlEngine* engine, int argc,
                                                      const char* const* argv) {
     if (!window || !engine) {
@@ -30,7 +30,7 @@ extern "C" CORVANEL_APP_EXPORT int corvanel_app_main(QQuickWindow* window, QQmlE
     shell::AppContext* context = shell::startApp(window, engine, std::move(services));
     if (!context) return 1;
 
-    host::DeskCommand command = host::readDeskCommand(std::vector<std::string>(argv, argv + argc));
+    arguments::DeskCommand command = arguments::readDeskCommand(std::vector<std::string>(argv, argv + argc));
     for (const std::string& ignored : command.ignored)
         std::fprintf(stderr, "corvanel: ignored argument \"%s\"\n", ignored.c_str());
     shell::openFiles(*context, std::move(command.files));

@@ -158,6 +158,7 @@ void AppContext::createWorkspace() {
         const review::ReviewTable& table = reviews_->table();
         return table.result() == workspace_->result() ? &table : nullptr;
     });
+    screens_->saving()->setHistorySource([this] { return reviews_->history(); });
     connect(reviews_, &screens::ReviewSession::decisionsChanged, this, [this, hide] {
         if (reviews_->hideDismissed()) hide();
     });

@@ -24,8 +24,7 @@ const ToolDescriptor& toolDescriptor() {
              true},
         };
         auto field = [](std::string key, std::string label, std::vector<std::string> aliases, bool optional) {
-            return FieldSpec{std::move(key), std::move(label), "vendors", OptionKind::column, std::move(aliases), {},
-                             optional};
+            return FieldSpec{std::move(key), std::move(label), "vendors", std::move(aliases), optional};
         };
         d.fields = {
             field("name", "Vendor name", {"name", "vendor", "supplier"}, false),

@@ -304,6 +304,11 @@ const IssueTable* AuditWorkspace::shownTable() const {
     return &result_->tables[static_cast<size_t>(std::clamp(tableIndex_, 0, last))];
 }
 
+void AuditWorkspace::setRowWording(RowWording wording) {
+    rowWording_ = std::move(wording);
+    rowSearch_.reset();
+}
+
 std::vector<size_t> AuditWorkspace::visibleRowIndexes() const {
     std::vector<size_t> out;
     const IssueTable* table = shownTable();
@@ -315,7 +320,11 @@ std::vector<size_t> AuditWorkspace::visibleRowIndexes() const {
         return out;
     }
     if (!rowSearch_ || rowSearchTable_ != table) {
-        rowSearch_ = std::make_unique<RowSearch>(*table);
+        rowSearch_ = rowWording_ ? std::make_unique<RowSearch>(table->rows.size(), [&](size_t r) {
+            return rowWording_(*result_, *table, r);
+        }) : std::make_unique<RowSearch>(table->rows.size(), [&](size_t r) -> const std::vector<std::string>& {
+            return table->rows[r];
+        });
         rowSearchTable_ = table;
     }
     return rowSearch_->find(query);

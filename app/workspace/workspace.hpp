@@ -4,7 +4,7 @@
 #include "intake/file_intake.hpp"
 #include "records/tool_descriptor.hpp"
 #include "workspace/job_runner.hpp"
-#include "workspace/row_search.hpp"
+#include "text/row_search.hpp"
 
 #include <cstdint>
 #include <exception>
@@ -111,6 +111,12 @@ public:
     const IssueTable* shownTable() const;
     std::vector<size_t> visibleRowIndexes() const;
 
+    // How a row of one of the result's tables reads on screen: its cells, which the search looks in.
+    // By default the table's own (English) cells; the screens word them in the interface language.
+    using RowWording = std::function<std::vector<std::string>(const AuditResult&, const IssueTable&, size_t row)>;
+    // A new wording (another language) drops the search copy made from the old one.
+    void setRowWording(RowWording wording);
+
 private:
     struct LoadOutcome;
     struct RunOutcome;
@@ -137,7 +143,8 @@ private:
     std::optional<Severity> severityFilter_;
     int tableIndex_ = 0;
     std::string searchQuery_;
-    // The shown table's search copy, made at its first search.
+    RowWording rowWording_;
+    // The shown table's search copy, made at its first search from the rows as rowWording_ words them.
     mutable std::unique_ptr<RowSearch> rowSearch_;
     mutable const IssueTable* rowSearchTable_ = nullptr;
 

@@ -24,7 +24,7 @@ flags=(-std=c++20 -fsyntax-only -Wall -Wextra -Werror -Wno-attributes
        -DNOMINMAX -DWIN32_LEAN_AND_MEAN -DUNICODE -D_UNICODE -DCORVANEL_VERSION='"0.0.0"'
        -DCORVANEL_APP_ID='"example.Corvanel"' -Ihost -Iapp -I"$qt")
 for module in QtCore QtGui QtWidgets QtQml QtQmlModels QtQuick QtOpenGL; do flags+=(-I"$qt/$module"); done
-for source in host/win32/platform_win32.cpp host/launch.cpp host/arguments.cpp host/main.cpp; do
+for source in host/win32/platform_win32.cpp host/launch.cpp app/arguments/arguments.cpp host/main.cpp; do
   "$cxx" "${flags[@]}" "$source"
 done
 

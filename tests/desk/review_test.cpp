@@ -599,5 +599,60 @@ TEST_F(ReviewTest, ExportsTheReviewAndShowsEachIssuesHistory) {
     EXPECT_TRUE(html.contains("group company"));
 }
 
+// The searches look in what the screens show, in the language they show it: in German the Review
+// page finds its German details and kind chips, the results table its German details; English
+// words find nothing there.
+TEST_F(ReviewTest, GermanSearchesFindTheGermanTheyShow) {
+    startAndRun(kMaster, 1280, {QStringLiteral("de-DE")});
+    for (const auto& [query, rows] : std::initializer_list<std::pair<const char*, int>>{
+             {"kein bankkonto", 1}, {"No bank account", 0}, {"V6", 1}}) {
+        results().setSearchQuery(query);
+        EXPECT_EQ(results().rows()->count(), rows) << query;
+    }
+    results().setSearchQuery("");
+    openReview();
+    for (const auto& [query, rows] : std::initializer_list<std::pair<const char*, int>>{
+             {"Kein Bankkonto", 1}, {"bankkonto fehlt", 1}, {"Gemeinsame Steuernummer", 2}, {"Name ähnelt", 3},
+             {"No bank account", 0}, {"Shared tax ID", 0}}) {
+        page().setSearch(QString::fromUtf8(query));
+        EXPECT_EQ(vendors().size(), rows) << query;
+    }
+    page().setSearch("");
+}
+
+// The history export writes every change of the review file, as `corvanel reviews --csv` does.
+TEST_F(ReviewTest, ExportsTheWholeDecisionHistory) {
+    startAndRun(kMaster);
+    openReview();
+    page().setSearch("Zephyr");
+    page().select(0);
+    ASSERT_TRUE(page().decide("confirmed", "first look"));
+    ASSERT_TRUE(page().decide("open", ""));
+    const QString path = dir.filePath("history.csv");
+    dialogs->saveAnswers.push_back(path);
+    click("exportHistoryButton");
+    QFile csv(path);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = csv.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 4) << lines.join('|').toStdString();  // heading, two changes, the end
+    EXPECT_EQ(lines[0], "Vendor,Issue,Subject,Status,Note,Reviewer,Time,In force\r");
+    EXPECT_TRUE(lines[1].startsWith("V6,missing-bank,,confirmed,first look,")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(",\r"));
+    EXPECT_TRUE(lines[2].startsWith("V6,missing-bank,,open,,")) << lines[2].toStdString();
+    EXPECT_TRUE(lines[2].endsWith(",yes\r"));
+}
+
+// Decisions an earlier version stored under a blank ID are taken over by the one vendor without an ID
+// that they fit, as the command line takes them.
+TEST_F(ReviewTest, DecisionsOfAnEarlierKeyAreAdopted) {
+    reviewFile = dir.filePath(QStringLiteral("reviews.sqlite"));
+    review::DecisionStore(reviewFile.toStdString())
+        .record({{{"", "missing-tax", ""}, review::fingerprintOf({"", ""}), review::Status::notAnIssue, "older", "ana", 0}});
+    startAndRun("id,name,taxid\n,Gamma Works,\nV-3,Delta,DE5\n");
+    ASSERT_EQ(session().table().size(), 1u);
+    EXPECT_EQ(session().table().row(0).status, review::RowStatus::notAnIssue);
+    EXPECT_EQ(stored().size(), 1u);  // the stored decision is kept as it was
+}
+
 } // namespace
 } // namespace corvanel::desk_test

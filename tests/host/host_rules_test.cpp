@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "arguments.hpp"
+#include "arguments/arguments.hpp"
 #include "window_rules.hpp"
 
 namespace corvanel::host {
+using namespace corvanel::arguments;
 namespace {
 
 struct ArgumentCase {

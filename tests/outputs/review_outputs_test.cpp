@@ -1,6 +1,9 @@
 // The review CSV and the report's review section over the sample audit: every issue with its
 // decision, escaped like the other outputs, and a report without decisions unchanged to the byte.
+#include "audit/audit.hpp"
+#include "mapping/mapping.hpp"
 #include "outputs/outputs.hpp"
+#include "outputs/result_wording.hpp"
 #include "outputs/review_outputs.hpp"
 #include "sample_result.hpp"
 #include "test_support.hpp"
@@ -102,6 +105,82 @@ TEST(ReviewCsv, EveryIssueOfEveryFlaggedVendorWithItsDecision) {
     writeReviewCsv(table, [&](std::string_view piece) { pieces += piece; });
     EXPECT_EQ(pieces, reviewCsv(table));
     EXPECT_EQ(reviewCsvFileName(), "corvanel-review.csv");
+}
+
+// The review CSV lists the vendors as the Review page ranks them: the Bolt pair, whose names look
+// alike and who share a phone, before the Acme names that only look alike (the issue table has A1
+// first: its phone, shared with Zenith, is flagged first).
+TEST(ReviewCsv, VendorsComeInTheOrderOfEvidence) {
+    TableMap tables;
+    ColumnChoices choices;
+    tables.set("vendors", testing::table("id,name,phone\n"
+                                         "A1,Acme Holdings,555-0101\n"
+                                         "A2,Acme Holding,555-0102\n"
+                                         "A3,Acme Holdngs,555-0103\n"
+                                         "Z1,Zenith Supplies,555-0101\n"
+                                         "B1,Bolt Trading,555-0200\n"
+                                         "B2,Bolt Tradin,555-0200\n"));
+    for (const auto& f : toolDescriptor().fields) choices.set(f.key, "");
+    mapping::autoMapColumns(tables, choices, toolDescriptor().fields);
+    const review::ReviewTable table(std::make_shared<const AuditResult>(audit::analyzeVendors(tables, choices)));
+    ASSERT_EQ(table.label(0).substr(0, 2), "A1");
+
+    std::vector<std::string> keys;  // each vendor's key once, in the order of the records
+    for (const std::string& record : lines(reviewCsv(table))) {
+        const std::string key = record.substr(record.find(',') + 1, 2);
+        if (key != "Ve" && (keys.empty() || keys.back() != key)) keys.push_back(key);
+    }
+    std::vector<std::string> ranked;
+    for (uint32_t r : table.view({}, review::ReviewSort::evidence)) ranked.push_back(std::string(table.label(r).substr(0, 2)));
+    EXPECT_EQ(keys, ranked);
+    EXPECT_EQ(keys.front(), "B1");
+}
+
+// The Review page's search looks in the words the page shows, in the language it shows them: the
+// row's cells as the results view words them and its kind chips. English keeps the table's own cells.
+TEST(ReviewSearch, FindsTheWordsShownInTheLanguageShown) {
+    const auto result = sample();
+    const review::ReviewTable english(result);
+    review::ReviewTable german(result, nullptr, reviewRowWording(result, l10n::Language("de")));
+    const uint32_t v4 = english.rowOfVendor(3);
+    const auto found = [](const review::ReviewTable& table, std::string_view query) { return table.view({}, {}, false, query); };
+    const auto has = [](const std::vector<uint32_t>& rows, uint32_t r) { return std::find(rows.begin(), rows.end(), r) != rows.end(); };
+    struct Case {
+        std::string_view query;
+        bool inEnglish, inGerman;
+    } cases[] = {
+        {"keine steuernummer", false, true},   // the details ("No tax ID")
+        {"Private E-Mail-Domain", false, true},
+        {"steuernummer fehlt", false, true},   // a kind chip ("Missing tax ID")
+        {"no tax id", true, false},
+        {"missing tax id", true, false},       // the English chip
+        {"V-004", true, true},                 // the vendor is data in every language
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.query);
+        EXPECT_EQ(has(found(english, c.query), v4), c.inEnglish);
+        EXPECT_EQ(has(found(german, c.query), v4), c.inGerman);
+    }
+    // Another language later: the next search looks in its words.
+    german.setRowWording({});
+    EXPECT_TRUE(has(found(german, "no tax id"), v4));
+    EXPECT_FALSE(has(found(german, "keine steuernummer"), v4));
+    // The English wording reads the rows as the table holds them.
+    const review::ReviewTable worded(result, nullptr, reviewRowWording(result, l10n::Language("en")));
+    for (std::string_view q : {"tax", "acme", "shared", "e", "1", "zz"}) EXPECT_EQ(found(worded, q), found(english, q)) << q;
+}
+
+// The results view's search copy: the rows as the screen words them, never isolated.
+TEST(ReviewSearch, SearchCellsAreTheShownRowsWithoutIsolation) {
+    const auto owner = sample();
+    const AuditResult& result = *owner;
+    const IssueTable& table = result.tables.front();
+    const l10n::Language german("de"), arabic("ar"), english("en");
+    for (size_t r = 0; r < table.rows.size(); ++r) {
+        EXPECT_EQ(searchCells(result, table, r, english), table.rows[r]);
+        EXPECT_EQ(searchCells(result, table, r, german), ResultWording(result, german, false).row(table, r));
+        for (const std::string& cell : searchCells(result, table, r, arabic)) EXPECT_EQ(cell.find("\u2068"), std::string::npos);
+    }
 }
 
 } // namespace

@@ -226,7 +226,7 @@ void ReviewModel::rebuildChips() {
                                   shownCount(n)});
     for (size_t c = 0; c < chipKinds.size(); ++c)
         if (byKind[c])
-            kinds.push_back({QString::fromLatin1(chipKinds[c].key), review_words::kindLabel(chipKinds[c].kind),
+            kinds.push_back({qstr(chipKinds[c].key), review_words::kindLabel(chipKinds[c].kind),
                              filter_.kinds != review::kAllKinds && (filter_.kinds & chipKinds[c].mask), shownCount(byKind[c])});
     for (auto s : kStatuses)
         statuses.push_back({review_words::rowStatusKey(s), review_words::rowStatusLabel(s),
@@ -271,9 +271,8 @@ QString ReviewModel::sortKey() const {
 }
 
 QString ReviewModel::shownText() const {
-    return translated("{shown} of {total} vendors")
-        .replace(QStringLiteral("{shown}"), shownCount(view_.size()))
-        .replace(QStringLiteral("{total}"), shownCount(table().size()));
+    return translated("{shown} of {total} vendors",
+                      {{"shown", shownCountText(view_.size())}, {"total", shownCountText(table().size())}});
 }
 
 int ReviewModel::currentIndex() const {
@@ -299,11 +298,11 @@ QString ReviewModel::clusterText() const {
 QString ReviewModel::selectionText() const {
     QString out;
     if (selectedCount_ > 0)
-        out = translated("{n} selected").replace(QStringLiteral("{n}"), shownCount(static_cast<uint64_t>(selectedCount_)));
+        out = translated("{n} selected", {{"n", shownCountText(static_cast<uint64_t>(selectedCount_))}});
     if (deselectedHidden_ > 0) {
         if (!out.isEmpty()) out += QStringLiteral(" \u00B7 ");
-        out += translated("{n} hidden by the filters, no longer selected")
-                   .replace(QStringLiteral("{n}"), shownCount(static_cast<uint64_t>(deselectedHidden_)));
+        out += translated("{n} hidden by the filters, no longer selected",
+                          {{"n", shownCountText(static_cast<uint64_t>(deselectedHidden_))}});
     }
     return out;
 }
@@ -370,7 +369,7 @@ void ReviewModel::toggleSeverity(const QString& key) {
 void ReviewModel::toggleKind(const QString& key) {
     catchUp();
     for (const auto& chip : review_words::kindChips())
-        if (key == QLatin1String(chip.key))
+        if (key == qstr(chip.key))
             filter_.kinds = toggled<review::KindMask>(filter_.kinds, review::kAllKinds, chip.mask);
     rebuildView();
 }
@@ -546,12 +545,10 @@ bool ReviewModel::propose(std::vector<uint32_t> rows, review::IssueSelector whic
     if (plan.records.empty()) return false;
     QStringList lines;
     if (plan.vendors > kAskAbove)
-        lines << translated("{n} vendors will be marked {status}.")
-                     .replace(QStringLiteral("{n}"), shownCount(plan.vendors))
-                     .replace(QStringLiteral("{status}"), review_words::statusLabel(status));
+        lines << translated("{n} vendors will be marked {status}.",
+                            {{"n", shownCountText(plan.vendors)}, {"status", review_words::statusLabel(status).toStdString()}});
     if (plan.confirmedToDismissed > 0)
-        lines << translated("{n} issues now Confirmed will become Not an issue.")
-                     .replace(QStringLiteral("{n}"), shownCount(plan.confirmedToDismissed));
+        lines << translated("{n} issues now Confirmed will become Not an issue.", {{"n", shownCountText(plan.confirmedToDismissed)}});
     if (lines.isEmpty()) return commit(plan, rows);
     pending_ = std::move(plan);
     pendingRows_ = std::move(rows);

@@ -33,8 +33,6 @@ bool holds(const std::vector<review::IssueKey>& keys, const review::IssueKey& ke
     return std::binary_search(keys.begin(), keys.end(), key, keyLess);
 }
 
-QString grouped(uint64_t n) { return shownCount(n); }
-
 const QString kReviewerKey = QStringLiteral("review/reviewer");
 
 } // namespace
@@ -135,7 +133,29 @@ void ReviewSession::rebuildTable(bool reread) {
 const review::ReviewTable& ReviewSession::table() const {
     if (!built_) {
         built_ = true;
-        if (const auto& result = workspace_.result()) table_ = review::ReviewTable(result, store_ ? &index_ : nullptr);
+        if (const auto& result = workspace_.result()) {
+            const review::DecisionIndex* decisions = store_ ? &index_ : nullptr;
+            // As the command line does: decisions an earlier version stored under the key of a vendor
+            // without an ID are taken under its present key where exactly one vendor fits them (the
+            // table copies what applies, so the adopted index lives only while it is built).
+            std::optional<review::DecisionIndex> adopted;
+            if (decisions && !result->parts.formerKeyRows.empty()) {
+                std::vector<review::Decision> all = index_.decisions();
+                const review::Adoption adoption = review::adoptFormerKeys(all, result->parts);
+                if (adoption.adopted > 0) decisions = &adopted.emplace(std::move(all));
+                if (adoption.ambiguous > 0) {
+                    // Said once the table is in place (this runs inside a const lookup).
+                    QPointer<ReviewSession> self(const_cast<ReviewSession*>(this));
+                    const QString message = translated(
+                        "{n} decisions were made for a vendor without an ID under a key several vendors share now; "
+                        "they apply to none of them until decided again.",
+                        {{"n", shownCountText(adoption.ambiguous)}});
+                    QMetaObject::invokeMethod(
+                        self, [self, message] { if (self) emit self->notice(message); }, Qt::QueuedConnection);
+                }
+            }
+            table_ = review::ReviewTable(result, decisions, outputs::reviewRowWording(result, shownLanguage()));
+        }
     }
     return table_;
 }
@@ -174,8 +194,8 @@ bool ReviewSession::commit(const Plan& plan) {
         for (const review::Decision& d : plan.records) conflicts += holds(changed, d.key);
     if (conflicts > 0) {
         emit notice(translated("{n} of these issues were decided in another window meanwhile. The list now shows "
-                               "their decisions; nothing was saved.")
-                        .replace(QStringLiteral("{n}"), grouped(conflicts)));
+                               "their decisions; nothing was saved.",
+                               {{"n", shownCountText(conflicts)}}));
         return false;
     }
     Undo step;
@@ -194,8 +214,7 @@ bool ReviewSession::commit(const Plan& plan) {
     table_.apply(plan.records);
     undo_.push_back(std::move(step));
     emit decisionsChanged();
-    emit decided(translated("Decision saved: {status}.")
-                     .replace(QStringLiteral("{status}"), review_words::statusLabel(plan.status)));
+    emit decided(translated("Decision saved: {status}.", {{"status", review_words::statusLabel(plan.status).toStdString()}}));
     return true;
 }
 
@@ -244,8 +263,8 @@ bool ReviewSession::undo() {
     emit decisionsChanged();
     QString message = translated("Decision undone.");
     if (skipped > 0)
-        message += QLatin1Char(' ') + translated("{n} issues decided in another window since were left as they are.")
-                                          .replace(QStringLiteral("{n}"), grouped(skipped));
+        message += QLatin1Char(' ') + translated("{n} issues decided in another window since were left as they are.",
+                                                     {{"n", shownCountText(skipped)}});
     emit notice(message);
     return true;
 }
@@ -256,6 +275,15 @@ std::vector<review::Decision> ReviewSession::historyOf(const review::IssueKey& k
         return store_->history(key);
     } catch (const review::StoreError&) {
         return {};
+    }
+}
+
+std::optional<std::vector<review::Decision>> ReviewSession::history() const {
+    if (!store_) return std::nullopt;
+    try {
+        return store_->history();
+    } catch (const review::StoreError&) {
+        return std::nullopt;
     }
 }
 
@@ -328,10 +356,12 @@ void ReviewSession::setReviewer(const QString& name) {
 
 QString ReviewSession::reviewAllText() const {
     if (flaggedCount() == 0) return {};
-    return translated("Review all {n} vendors").replace(QStringLiteral("{n}"), grouped(flaggedCount()));
+    return translated("Review all {n} vendors", {{"n", shownCountText(flaggedCount())}});
 }
 
 void ReviewSession::refresh() {
+    // The page's search looks in the rows as they show, in the interface language.
+    if (built_ && workspace_.result()) table_.setRowWording(outputs::reviewRowWording(workspace_.result(), shownLanguage()));
     emit storeChanged();
     emit tableChanged();
     emit decisionsChanged();

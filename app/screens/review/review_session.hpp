@@ -17,6 +17,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
+#include <optional>
 #include <thread>
 
 class QJSEngine;
@@ -105,6 +106,8 @@ public:
     Q_INVOKABLE void reread() { (void)sync(); }
     // Every decision taken on an issue, oldest first (empty when reviews are off or unreadable).
     std::vector<review::Decision> historyOf(const review::IssueKey& key) const;
+    // Every decision of the review file, oldest first; nullopt when reviews are off or it cannot be read.
+    std::optional<std::vector<review::Decision>> history() const;
 
     // Asks the application root to show the Review page.
     Q_INVOKABLE void openPage() { emit pageRequested(); }

@@ -5,6 +5,7 @@
 
 #include <QLocale>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -14,21 +15,19 @@ namespace {
 
 using review::kindBit;
 
-constexpr KindChip kChips[] = {
-    {"shared-tax", kindBit(PartKind::sharedTax), PartKind::sharedTax},
-    {"shared-bank", kindBit(PartKind::sharedBank), PartKind::sharedBank},
-    {"shared-phone", kindBit(PartKind::sharedPhone), PartKind::sharedPhone},
-    {"shared-address", kindBit(PartKind::sharedAddress), PartKind::sharedAddress},
-    {"shared-email", kindBit(PartKind::sharedEmail), PartKind::sharedEmail},
-    {"lookalike", static_cast<review::KindMask>(kindBit(PartKind::lookalike) | kindBit(PartKind::lookalikeMore)),
-     PartKind::lookalike},
-    {"missing-tax", kindBit(PartKind::missingTax), PartKind::missingTax},
-    {"missing-bank", kindBit(PartKind::missingBank), PartKind::missingBank},
-    {"personal-email", kindBit(PartKind::personalEmail), PartKind::personalEmail},
-    {"employee-bank", kindBit(PartKind::employeeBank), PartKind::employeeBank},
-    {"employee-phone", kindBit(PartKind::employeePhone), PartKind::employeePhone},
-    {"employee-address", kindBit(PartKind::employeeAddress), PartKind::employeeAddress},
-};
+// One chip per kind that is its own chip, in kind order; it also filters the kinds shown under it
+// ("N more look-alikes" under look-alikes).
+constexpr auto kChips = [] {
+    std::array<KindChip, review::kChipKinds.size()> chips{};
+    for (size_t c = 0; c < chips.size(); ++c) {
+        const PartKind kind = review::kChipKinds[c];
+        review::KindMask mask = 0;
+        for (const KindInfo& k : kKinds)
+            if (k.chipKind == kind) mask = static_cast<review::KindMask>(mask | kindBit(k.kind));
+        chips[c] = {kindCode(kind), mask, kind};
+    }
+    return chips;
+}();
 
 } // namespace
 
@@ -49,15 +48,7 @@ audit::TextStyle currentStyle() {
     return style;
 }
 
-QString severityLabel(Severity s) {
-    switch (s) {
-    case Severity::high: return translated("High");
-    case Severity::medium: return translated("Medium");
-    case Severity::low: return translated("Low");
-    case Severity::info: return translated("Info");
-    }
-    return {};
-}
+QString severityLabel(Severity s) { return translated(severityWord(s)); }
 
 QString statusLabel(review::Status s) { return qstr(review::statusText(s, currentStyle())); }
 

@@ -24,7 +24,7 @@ QString statusKey(review::Status s);
 
 // The kind chips the filter offers, in order ("N more look-alikes" goes with look-alikes).
 struct KindChip {
-    const char* key;
+    std::string_view key;  // the kind's code
     review::KindMask mask;
     PartKind kind;  // whose label the chip shows
 };

@@ -75,12 +75,22 @@ Item {
         TextButton {
             id: exportButton
             objectName: "exportReviewButton"
-            anchors.right: reviewerBox.left
-            anchors.rightMargin: 8
+            anchors.right: historyButton.left
+            anchors.rightMargin: 4
             anchors.verticalCenter: parent.verticalCenter
             enabled: Reviews.available
             text: qsTr("Export review CSV")
             onClicked: SaveFlow.saveReviewCsv(page)
+        }
+        TextButton {
+            id: historyButton
+            objectName: "exportHistoryButton"
+            anchors.right: reviewerBox.left
+            anchors.rightMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            enabled: Reviews.available
+            text: qsTr("Export review history")
+            onClicked: SaveFlow.saveReviewHistory(page)
         }
         // The name kept with each decision; empty gives the operating-system login again.
         TextBox {

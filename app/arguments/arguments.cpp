@@ -1,10 +1,10 @@
-#include "arguments.hpp"
+#include "arguments/arguments.hpp"
 
 #include <algorithm>
 
 #include "text/decode.hpp"
 
-namespace corvanel::host {
+namespace corvanel::arguments {
 namespace {
 
 bool isHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
@@ -101,4 +101,4 @@ EntryArguments::EntryArguments(std::vector<std::string> texts) : texts_(std::mov
     pointers_.push_back(nullptr);
 }
 
-}  // namespace corvanel::host
+}  // namespace corvanel::arguments

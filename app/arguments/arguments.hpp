@@ -1,12 +1,13 @@
 #pragma once
 // Command-line arguments in the form the application library receives them (UTF-8 texts), and what
-// the desktop program makes of them.
+// the desktop program makes of them. Below both the host program, which converts and passes them,
+// and the application, which opens the files they name: neither reaches up to the other for them.
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace corvanel::host {
+namespace corvanel::arguments {
 
 // Most UTF-16 units read of one argument: the length limit of a Windows command line.
 inline constexpr std::size_t kMaxArgumentUnits = 32767;
@@ -62,4 +63,4 @@ private:
     std::vector<const char*> pointers_;
 };
 
-}  // namespace corvanel::host
+}  // namespace corvanel::arguments

@@ -1,4 +1,4 @@
-#include "workspace/row_search.hpp"
+#include "text/row_search.hpp"
 
 #include "text/unicode.hpp"
 
@@ -7,30 +7,31 @@
 
 namespace corvanel {
 
-RowSearch::RowSearch(const IssueTable& table) {
-    size_t bytes = 0, cells = 0;
-    for (const auto& row : table.rows) {
-        cells += row.size();
-        for (const auto& cell : row) bytes += cell.size();
-    }
-    text_.reserve(bytes + bytes / 16);
-    cellStarts_.reserve(cells + 1);
-    rowCells_.reserve(table.rows.size() + 1);
-    for (const auto& row : table.rows) {
-        rowCells_.push_back(static_cast<uint32_t>(cellStarts_.size()));
-        for (const auto& cell : row) {
-            cellStarts_.push_back(static_cast<uint32_t>(text_.size()));
-            text_ += text::toLower(cell);  // cell by cell: lower-casing can depend on the neighbours
-        }
-        if (text_.size() > UINT32_MAX) throw std::length_error("issue table too large to search");
-    }
+void RowSearch::startRow() { rowCells_.push_back(static_cast<uint32_t>(cellStarts_.size())); }
+
+void RowSearch::addCell(std::string_view cell) {
+    cellStarts_.push_back(static_cast<uint32_t>(text_.size()));
+    text_ += text::toLower(cell);  // cell by cell: lower-casing can depend on the neighbours
+    if (text_.size() > UINT32_MAX) throw std::length_error("table too large to search");
+}
+
+void RowSearch::finish() {
     rowCells_.push_back(static_cast<uint32_t>(cellStarts_.size()));
     cellStarts_.push_back(static_cast<uint32_t>(text_.size()));
+    text_.shrink_to_fit();
+    cellStarts_.shrink_to_fit();
+}
+
+std::string_view RowSearch::cell(size_t row, size_t cell) const {
+    if (row + 1 >= rowCells_.size()) return {};
+    const size_t c = rowCells_[row] + cell;
+    if (c >= rowCells_[row + 1]) return {};
+    return std::string_view(text_).substr(cellStarts_[c], cellStarts_[c + 1] - cellStarts_[c]);
 }
 
 std::vector<size_t> RowSearch::find(std::string_view query) const {
     std::vector<size_t> out;
-    if (query.empty()) return out;
+    if (query.empty() || rowCells_.empty()) return out;
     const std::string_view text(text_);
     size_t row = 0;
     for (size_t at = text.find(query); at != std::string_view::npos;) {
