@@ -71,7 +71,7 @@ void prepareToolkit() {
 
 AppContext::AppContext(AppServices services, QObject* parent) : QObject(parent), services_(std::move(services)) {
     theme_ = new Theme(false, this);
-    l10n_ = new Localization(services_.store, this);
+    l10n_ = new LanguageAdapter(services_.store, this);
     shell_ = new ShellModel(this);
     if (SystemTheme* system = services_.systemTheme) {
         theme_->setDark(system->dark());
@@ -130,14 +130,14 @@ void AppContext::createWorkspace() {
     }
     workspace_ = std::make_unique<AuditWorkspace>(toolDescriptor(), std::move(runner));
     screens_ = new screens::ScreenModels(*workspace_, services_.dialogs, this);
-    connect(l10n_, &Localization::catalogChanged, screens_, &screens::ScreenModels::refresh);
+    connect(l10n_, &LanguageAdapter::catalogChanged, screens_, &screens::ScreenModels::refresh);
 
     const QString reviewFile = services_.reviewFile;
     reviews_ = new screens::ReviewSession(
         *workspace_, reviewFile.isEmpty() ? screens::ReviewSession::defaultStorePath() : reviewFile.toStdString(), this);
     reviewPage_ = new screens::ReviewModel(*reviews_, this);
-    connect(l10n_, &Localization::catalogChanged, reviews_, &screens::ReviewSession::refresh);
-    connect(l10n_, &Localization::catalogChanged, reviewPage_, &screens::ReviewModel::refresh);
+    connect(l10n_, &LanguageAdapter::catalogChanged, reviews_, &screens::ReviewSession::refresh);
+    connect(l10n_, &LanguageAdapter::catalogChanged, reviewPage_, &screens::ReviewModel::refresh);
     // The results view leaves out what was reviewed as not an issue while the analyst hides it.
     auto hide = [this] {
         screens::ResultsModel::Hidden hidden;
@@ -172,7 +172,7 @@ AppContext* startApp(QQuickWindow* window, QQmlEngine* engine, AppServices servi
     context->createWorkspace();
 
     Theme::setInstance(context->theme());
-    Localization::setInstance(context->localization());
+    LanguageAdapter::setInstance(context->language());
     ShellModel::setInstance(context->shellModel());
     context->screenModels()->publish();
     context->screenModels()->setGarbageCollector([engine = QPointer<QQmlEngine>(engine)] {
@@ -185,7 +185,7 @@ AppContext* startApp(QQuickWindow* window, QQmlEngine* engine, AppServices servi
         static SourceTreeInterceptor interceptor(tree);
         engine->addUrlInterceptor(&interceptor);
     }
-    QObject::connect(context->localization(), &Localization::catalogChanged, engine, &QQmlEngine::retranslate);
+    QObject::connect(context->language(), &LanguageAdapter::catalogChanged, engine, &QQmlEngine::retranslate);
 
     const QUrl url(QString::fromLatin1(kRootUrl));
     if (auto* view = qobject_cast<QQuickView*>(window)) {

@@ -1,6 +1,6 @@
 // Start-up of the application library and the objects it keeps for the life of the process.
 #pragma once
-#include "localization.hpp"
+#include "language_adapter.hpp"
 #include "screens/file_dialogs.hpp"
 #include "shell/services/launcher.hpp"
 #include "shell/services/secure_store.hpp"
@@ -51,7 +51,7 @@ public:
     ~AppContext() override;
 
     Theme* theme() const { return theme_; }
-    Localization* localization() const { return l10n_; }
+    LanguageAdapter* language() const { return l10n_; }
     ShellModel* shellModel() const { return shell_; }
     AuditWorkspace& workspace() const { return *workspace_; }
     screens::ScreenModels* screenModels() const { return screens_; }
@@ -67,7 +67,7 @@ public:
 private:
     AppServices services_;
     Theme* theme_ = nullptr;
-    Localization* l10n_ = nullptr;
+    LanguageAdapter* l10n_ = nullptr;
     ShellModel* shell_ = nullptr;
     std::unique_ptr<AuditWorkspace> workspace_;
     screens::ScreenModels* screens_ = nullptr;

@@ -2,7 +2,7 @@
 // platform, with the file dialogs, the secure store and the job runner replaced.
 #pragma once
 #include "screens/screen_models.hpp"
-#include "shell/localization.hpp"
+#include "shell/language_adapter.hpp"
 #include "shell/services/fakes.hpp"
 #include "shell/startup.hpp"
 #include "workspace/workspace_api.hpp"

@@ -304,7 +304,7 @@ TEST_F(HomeTest, ReturnAndKeypadEnterActivateTheFocusedControl) {
         press(item("languageButton"));
         ASSERT_TRUE(QTest::qWaitFor([&] { return menu->property("opened").toBool(); }));
         press(item(QStringLiteral("language-%1").arg(c.language)));
-        EXPECT_EQ(context->localization()->code(), c.language);
+        EXPECT_EQ(context->language()->code(), c.language);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !menu->property("visible").toBool(); }));
         view.reset();
     }

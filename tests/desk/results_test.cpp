@@ -495,7 +495,7 @@ TEST_F(ResultsScreenTest, LanguageSwitchKeepsResultsAndArabicMirrorsTheLayout) {
 
     // German: a finding title with its count inside finds the catalog's "{n}" entry and keeps the count.
     choose("de");
-    EXPECT_EQ(context->localization()->code(), "de");
+    EXPECT_EQ(context->language()->code(), "de");
     const QString count = englishTitle.section(' ', 0, 0);
     const QString germanTitle = item("finding")->property("title").toString();
     EXPECT_TRUE(germanTitle.startsWith(count + " Lieferanten mit ")) << germanTitle.toStdString();
@@ -518,7 +518,7 @@ TEST_F(ResultsScreenTest, LanguageSwitchKeepsResultsAndArabicMirrorsTheLayout) {
     EXPECT_EQ(QLocale().language(), QLocale::German);
 
     choose("ar");
-    EXPECT_EQ(context->localization()->code(), "ar");
+    EXPECT_EQ(context->language()->code(), "ar");
     EXPECT_TRUE(QTest::qWaitFor([&] { return store->values["kq.lang.v1"] == "ar"; }));
     EXPECT_TRUE(results().hasResult());
     EXPECT_TRUE(item("inputCard-vendors")->property("loaded").toBool());
@@ -546,14 +546,14 @@ TEST_F(ResultsScreenTest, RefusedKeyringIsAskedOnceAndSaidOnce) {
     secureStore = std::make_shared<KeychainStore>(std::unique_ptr<CredentialBackend>(backend));
     start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return backend->requests == 1; }));
-    QSignalSpy notices(context->localization(), &shell::Localization::notice);
+    QSignalSpy notices(context->language(), &shell::LanguageAdapter::notice);
     auto* menu = root()->findChild<QObject*>("languageMenu");
     ASSERT_NE(menu, nullptr);
     for (const QString code : {"de", "ar", "en"}) {
         click("languageButton");
         click("language-" + code);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !menu->property("visible").toBool(); })) << code.toStdString();
-        EXPECT_EQ(context->localization()->code(), code);
+        EXPECT_EQ(context->language()->code(), code);
         if (code == "de") {
             ASSERT_TRUE(QTest::qWaitFor([&] { return notices.size() == 1; }));
             EXPECT_TRUE(notices.front().front().toString().startsWith("Ihre Sprachauswahl"));
@@ -584,7 +584,7 @@ TEST_F(ResultsScreenTest, StoredLanguageWinsOverTheSystemAndUnknownCodesFallBack
         store->values.clear();
         if (!c.stored.isEmpty()) store->values["kq.lang.v1"] = c.stored.toStdString();
         start(1280, 720, c.locales);
-        EXPECT_EQ(context->localization()->code(), c.expected) << c.stored.toStdString();
+        EXPECT_EQ(context->language()->code(), c.expected) << c.stored.toStdString();
         EXPECT_EQ(store->writes, 0);  // start-up never writes
         view.reset();
     }

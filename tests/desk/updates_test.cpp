@@ -72,7 +72,7 @@ TEST(ScreenUpdatesTest, EachChangeRebuildsOnlyWhatShowsIt) {
     screens::ResultsModel& results = *models.results();
     // Switches the language without telling the models: a list rebuilt afterwards shows German
     // texts, so it signals a change even where its rows stay the same otherwise.
-    shell::Localization language(nullptr, nullptr);
+    shell::LanguageAdapter language(nullptr, nullptr);
 
     const std::pair<const char*, QAbstractItemModel*> lists[] = {
         {"inputs", home.inputs()},       {"fields", home.fields()},     {"metrics", results.metrics()},

@@ -20,7 +20,7 @@ class QTranslator;
 
 namespace corvanel::shell {
 
-class Localization : public QObject {
+class LanguageAdapter : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(Lang)
     QML_SINGLETON
@@ -33,11 +33,11 @@ class Localization : public QObject {
 public:
     // `store` keeps the language choice; null stores nothing. No default constructor: QML must use
     // the instance start-up made (see create()).
-    Localization(std::shared_ptr<SecureStore> store, QObject* parent);
-    ~Localization() override;
+    LanguageAdapter(std::shared_ptr<SecureStore> store, QObject* parent);
+    ~LanguageAdapter() override;
 
-    static void setInstance(Localization* l10n);
-    static Localization* create(QQmlEngine*, QJSEngine*);
+    static void setInstance(LanguageAdapter* l10n);
+    static LanguageAdapter* create(QQmlEngine*, QJSEngine*);
 
     // Start-up: installs the catalog lookup, then applies the stored language, or the first of
     // `systemLocales` that is offered ("en" when none is). `done` runs once its catalog is in place.

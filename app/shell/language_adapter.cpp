@@ -1,4 +1,4 @@
-#include "localization.hpp"
+#include "language_adapter.hpp"
 
 #include "l10n/l10n.hpp"
 
@@ -16,7 +16,7 @@
 namespace corvanel::shell {
 namespace {
 
-Localization* g_instance = nullptr;
+LanguageAdapter* g_instance = nullptr;
 
 QString qstr(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
@@ -55,7 +55,7 @@ private:
 
 // qsTr() and QCoreApplication::translate reach the catalog lookup through this. A text the lookup
 // leaves unchanged gets no answer, so translators installed later (Qt's own texts) still get theirs.
-class Localization::Translator final : public QTranslator {
+class LanguageAdapter::Translator final : public QTranslator {
 public:
     QString translate(const char*, const char* sourceText, const char* = nullptr, int = -1) const override {
         if (!sourceText) return {};
@@ -66,11 +66,11 @@ public:
     bool isEmpty() const override { return false; }
 };
 
-Localization::Localization(std::shared_ptr<SecureStore> store, QObject* parent)
+LanguageAdapter::LanguageAdapter(std::shared_ptr<SecureStore> store, QObject* parent)
     : QObject(parent), translator_(std::make_unique<Translator>()) {
     auto& l = l10n::localisation();
     l.setAssetSource(std::make_shared<ResourceAssets>());
-    QPointer<Localization> self(this);
+    QPointer<LanguageAdapter> self(this);
     const auto refused = [self] {
         if (self) self->notSaved();
     };
@@ -78,7 +78,7 @@ Localization::Localization(std::shared_ptr<SecureStore> store, QObject* parent)
     listener_ = l.listen([this](const std::string&) { languageChanged(); });
 }
 
-Localization::~Localization() {
+LanguageAdapter::~LanguageAdapter() {
     auto& l = l10n::localisation();
     l.unlisten(listener_);
     QCoreApplication::removeTranslator(translator_.get());
@@ -90,21 +90,21 @@ Localization::~Localization() {
     }
 }
 
-void Localization::setInstance(Localization* l10n) { g_instance = l10n; }
+void LanguageAdapter::setInstance(LanguageAdapter* l10n) { g_instance = l10n; }
 
-Localization* Localization::create(QQmlEngine*, QJSEngine*) {
+LanguageAdapter* LanguageAdapter::create(QQmlEngine*, QJSEngine*) {
     QJSEngine::setObjectOwnership(g_instance, QJSEngine::CppOwnership);
     return g_instance;
 }
 
-void Localization::restore(const QStringList& systemLocales, std::function<void()> done) {
+void LanguageAdapter::restore(const QStringList& systemLocales, std::function<void()> done) {
     // Installed before Qt's own translator, which is therefore asked first for its texts.
     QCoreApplication::installTranslator(translator_.get());
     std::vector<std::string> tags;
     for (const QString& tag : systemLocales) tags.push_back(tag.toStdString());
     // The language may equal the one left by an earlier start in this process: apply it regardless.
     languageChanged();
-    QPointer<Localization> self(this);
+    QPointer<LanguageAdapter> self(this);
     l10n::localisation().restoreLanguage(tags, [self, done = std::move(done)] {
         if (self) self->finished();
         if (done) done();
@@ -112,34 +112,34 @@ void Localization::restore(const QStringList& systemLocales, std::function<void(
     emit installedChanged();
 }
 
-QString Localization::code() const { return qstr(l10n::localisation().currentLanguage()); }
+QString LanguageAdapter::code() const { return qstr(l10n::localisation().currentLanguage()); }
 
-bool Localization::rightToLeft() const { return l10n::localisation().currentOption().rightToLeft; }
+bool LanguageAdapter::rightToLeft() const { return l10n::localisation().currentOption().rightToLeft; }
 
-bool Localization::installed() const { return l10n::localisation().installed(); }
+bool LanguageAdapter::installed() const { return l10n::localisation().installed(); }
 
-QVariantList Localization::languages() const {
+QVariantList LanguageAdapter::languages() const {
     QVariantList out;
     for (const auto& o : l10n::languageOptions())
         out << QVariantMap{{"code", qstr(std::string(o.code))}, {"nativeName", qstr(std::string(o.nativeName))}};
     return out;
 }
 
-void Localization::choose(const QString& code) {
-    QPointer<Localization> self(this);
+void LanguageAdapter::choose(const QString& code) {
+    QPointer<LanguageAdapter> self(this);
     l10n::localisation().chooseLanguage(code.toStdString(), [self] {
         if (self) self->finished();
     });
 }
 
-QString Localization::fill(const QString& text, const QVariantMap& params) const {
+QString LanguageAdapter::fill(const QString& text, const QVariantMap& params) const {
     l10n::Params list;
     for (auto p = params.begin(); p != params.end(); ++p) list.emplace_back(p.key().toStdString(), p.value().toString().toStdString());
     return qstr(l10n::substitute(text.toStdString(), list));
 }
 
 // The catalog is already in place: the locale, the direction and Qt's texts follow the code.
-void Localization::languageChanged() {
+void LanguageAdapter::languageChanged() {
     const QString language = code();
     QLocale::setDefault(QLocale(language));
     QGuiApplication::setLayoutDirection(rightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
@@ -157,10 +157,10 @@ void Localization::languageChanged() {
     emit codeChanged();
 }
 
-void Localization::finished() { emit catalogChanged(); }
+void LanguageAdapter::finished() { emit catalogChanged(); }
 
 // The store asks again only at the next start, so one notice per session says all there is to say.
-void Localization::notSaved() {
+void LanguageAdapter::notSaved() {
     if (notSavedShown_) return;
     notSavedShown_ = true;
     emit notice(qstr(l10n::translate(l10n::text::kLanguageNotSaved)));
